@@ -1,0 +1,41 @@
+# fv_library(NAME DIR DEPS...): a static library of every .cpp/.h under src/DIR (one folder, one library).
+function(fv_library name dir)
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/src/${dir}/*.h)
+  list(FILTER _sources INCLUDE REGEX "\\.cpp$")
+  if(NOT _sources)
+    # A folder still without code: an interface library keeps its dependents building.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+    target_link_libraries(${name} INTERFACE ${ARGN})
+    return()
+  endif()
+  file(GLOB_RECURSE _headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*.h)
+  add_library(${name} STATIC ${_sources} ${_headers})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${name} PRIVATE fv_warnings PUBLIC ${ARGN})
+endfunction()
+
+# fv_test(NAME DIR [GUI] DEPS...): one GoogleTest binary of every *.cpp in tests/DIR.
+# Files named *_ui_test.cpp go to NAME_ui, a window test binary that runs offscreen
+# and is left out of the sanitizer build.
+function(fv_test name dir)
+  file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+  set(_core ${_all})
+  set(_ui ${_all})
+  list(FILTER _core EXCLUDE REGEX "_ui_test\\.cpp$")
+  list(FILTER _ui INCLUDE REGEX "_ui_test\\.cpp$")
+  set(_env "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;ASAN_OPTIONS=detect_leaks=0;FARMAVIGIL_TEST_ROOT=${CMAKE_BINARY_DIR}/test-work")
+  if(_core)
+    add_executable(${name} ${_core})
+    target_link_libraries(${name} PRIVATE fv_warnings fv_testsupport ${ARGN})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 900)
+  endif()
+  if(_ui AND NOT FV_SANITIZE)
+    add_executable(${name}_ui ${_ui})
+    target_link_libraries(${name}_ui PRIVATE fv_warnings fv_testsupport ${ARGN})
+    add_test(NAME ${name}_ui COMMAND ${name}_ui)
+    set_tests_properties(${name}_ui PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 900)
+  endif()
+endfunction()

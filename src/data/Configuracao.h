@@ -1,0 +1,117 @@
+#pragma once
+// The program folder and the settings file vordane.ini.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace data {
+
+// --- program folder -------------------------------------------------------
+
+// --home DIR, else FARMAVIGIL_HOME, else the executable's folder.
+QString resolverPastaPrograma(const QStringList& args, const QString& pastaExecutavel);
+// The folder chosen at start-up (set once by the program, the CLI or a test).
+QString pastaPrograma();
+void definirPastaPrograma(const QString& pasta);
+// Path of NAME inside FOLDER, matching an existing file without regard to letter case;
+// when none exists, FOLDER/NAME as given.
+QString arquivoNaPasta(const QString& pasta, const QString& nome);
+
+// --- INI file ---------------------------------------------------------------
+
+// A plain INI file; sections and keys compare without regard to case, unknown lines are kept.
+class ArquivoIni {
+public:
+    explicit ArquivoIni(QString caminho);
+    const QString& caminho() const { return caminho_; }
+    bool contem(const QString& secao, const QString& chave) const;
+    QString ler(const QString& secao, const QString& chave, const QString& padrao = QString()) const;
+    void escrever(const QString& secao, const QString& chave, const QString& valor);
+    void salvar() const;  // throws std::runtime_error with a Portuguese message
+
+private:
+    struct Linha {
+        QString texto;
+        QString secao;  // section this line belongs to
+        QString chave;  // empty for non key lines
+        QString valor;
+    };
+    int localizar(const QString& secao, const QString& chave) const;
+    QString caminho_;
+    std::vector<Linha> linhas_;
+};
+
+// --- vordane.ini -------------------------------------------------------------
+
+namespace chaves {
+inline constexpr auto Servidor = "Servidor";
+inline constexpr auto Caminho = "Caminho";
+inline constexpr auto Tema = "Tema";
+inline constexpr auto BackupAutomatico = "BackupAutomatico";
+inline constexpr auto PesquisaAposENTER = "PesquisaAposENTER";
+inline constexpr auto PastaBackup = "PastaBackup";
+inline constexpr auto ProtocoloHTTP = "ProtocoloHTTP";
+inline constexpr auto FlagMovimentacao = "FlagMovimentacao";
+inline constexpr auto FlagPrincipioAtivo = "FlagPrincipioAtivo";
+inline constexpr auto FlagClasseTerapeutica = "FlagClasseTerapeutica";
+inline constexpr auto LancamentoMiligrama = "LancamentoMiligrama";
+}  // namespace chaves
+
+// Keys of the section Servicos: addresses and credentials of outside systems.
+namespace servicos {
+inline constexpr auto SenhaBanco = "SenhaBanco";                      // first administrator password
+inline constexpr auto SenhaBancoAlternativa = "SenhaBancoAlternativa";  // second attempt
+inline constexpr auto SNGPCHost = "SNGPCHost";
+}  // namespace servicos
+
+class Configuracao {
+public:
+    static constexpr auto NomeArquivo = "vordane.ini";
+    static constexpr auto Secao = "Vordane";
+    static constexpr auto SecaoServicos = "Servicos";
+
+    // Reads vordane.ini in the folder (name matched without regard to case); a missing file
+    // yields every default.
+    explicit Configuracao(const QString& pasta);
+
+    const QString& pasta() const { return pasta_; }
+    QString caminhoArquivo() const { return ini_.caminho(); }
+
+    // Vordane section, with the defaults of each key.
+    QString servidor() const;
+    QString caminhoBanco() const;  // default: program folder + VORDANE.FDB
+    QString tema() const;          // "E" dark, anything else light
+    bool temaEscuro() const { return tema() == QLatin1String("E"); }
+    int backupAutomatico() const;
+    bool pesquisaAposEnter() const;
+    QString pastaBackup() const;
+    // Absent: 2. Any value is returned as read (callers decide what an unknown value means).
+    int protocoloHttp() const;
+    bool protocoloHttpDefinido() const;
+    bool flagMovimentacao() const;
+    bool flagPrincipioAtivo() const;
+    int flagClasseTerapeutica() const;
+    bool lancamentoMiligrama() const;
+
+    // Generic access to the Vordane section.
+    QString texto(const QString& chave, const QString& padrao = QString()) const;
+    int inteiro(const QString& chave, int padrao) const;
+    bool booleano(const QString& chave, bool padrao) const;
+    void gravarTexto(const QString& chave, const QString& valor);
+    void gravarInteiro(const QString& chave, int valor);
+    void gravarBooleano(const QString& chave, bool valor);
+
+    // Servicos section; every key has its default in one table.
+    QString servico(const QString& chave) const;
+    static QString padraoServico(const QString& chave);
+    void gravarServico(const QString& chave, const QString& valor);
+
+    void salvar() const { ini_.salvar(); }
+
+private:
+    QString pasta_;
+    ArquivoIni ini_;
+};
+
+}  // namespace data
