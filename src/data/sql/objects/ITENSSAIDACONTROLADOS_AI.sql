@@ -1,0 +1,15 @@
+/* An output item takes its quantity out of stock: packs for medicines,
+   quantity x per-unit amount for raw materials and transformed medicines. */
+SET TERM ^ ;
+CREATE OR ALTER TRIGGER ITENSSAIDACONTROLADOS_AI FOR ITENSSAIDACONTROLADOS
+ACTIVE AFTER INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.TIPOPRODUTO = 'M') THEN
+    EXECUTE PROCEDURE PROC_BAIXAESTOQUEANVISA('M', NEW.CODIGOPRODUTO, NEW.LOTE,
+                                              NEW.QUANTIDADE, NEW.REGISTROMS);
+  ELSE IF (NEW.TIPOPRODUTO IN ('I', 'T')) THEN
+    EXECUTE PROCEDURE PROC_BAIXAESTOQUEANVISA(NEW.TIPOPRODUTO, NEW.CODIGOPRODUTO, NEW.LOTE,
+                                              NEW.QUANTIDADE * NEW.QUANTUNIDADEINSUMO, NULL);
+END^
+SET TERM ; ^

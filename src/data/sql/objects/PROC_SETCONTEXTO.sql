@@ -1,0 +1,10 @@
+/* Sets the session marker that the stock triggers require. */
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE PROC_SETCONTEXTO (
+    VALOR VARCHAR(30))
+AS
+DECLARE VARIABLE R INTEGER;
+BEGIN
+  R = RDB$SET_CONTEXT('USER_SESSION', 'AUTENTIC', :VALOR);
+END^
+SET TERM ; ^
