@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+// Enter/Return moves the focus to the next field of one window, as Tab does. Left alone:
+// buttons, multi-line text edits, item views, and widgets with the property searchBox = true.
+class EnterMoveFocusFilter : public QObject {
+    Q_OBJECT
+public:
+    explicit EnterMoveFocusFilter(QWidget* window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+// Installs the filter for `window` (it lives as long as the window).
+void installEnterMoveFocus(QWidget* window);

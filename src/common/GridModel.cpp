@@ -1,0 +1,216 @@
+#include "common/GridModel.h"
+
+#include "common/Formatos.h"
+
+#include <QBrush>
+#include <QCollator>
+#include <QHeaderView>
+#include <QLocale>
+#include <QTableView>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+bool isNull(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
+
+bool isIntegral(const QVariant& v) {
+    switch (v.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isNumber(const QVariant& v) {
+    const int id = v.metaType().id();
+    return isIntegral(v) || id == QMetaType::Double || id == QMetaType::Float;
+}
+
+template <typename T>
+int threeWay(const T& a, const T& b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int compareValues(const QVariant& a, const QVariant& b, const QCollator& collator) {
+    const bool nullA = isNull(a);
+    const bool nullB = isNull(b);
+    if (nullA || nullB) return nullA == nullB ? 0 : (nullA ? -1 : 1);
+    if (isIntegral(a) && isIntegral(b)) return threeWay(a.toLongLong(), b.toLongLong());
+    if (isNumber(a) && isNumber(b)) return threeWay(a.toDouble(), b.toDouble());
+    const int id = a.metaType().id();
+    if (id == b.metaType().id()) {
+        if (id == QMetaType::QDate) return threeWay(a.toDate(), b.toDate());
+        if (id == QMetaType::QDateTime) return threeWay(a.toDateTime(), b.toDateTime());
+        if (id == QMetaType::QTime) return threeWay(a.toTime(), b.toTime());
+    }
+    return collator.compare(a.toString(), b.toString());
+}
+
+}  // namespace
+
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void GridModel::setColumns(const QStringList& names, const QStringList& titles) {
+    beginResetModel();
+    m_names = names;
+    m_titles = titles.size() == names.size() ? titles : names;
+    m_decimals.clear();
+    m_sortColumn = -1;
+    m_sortOrder = Qt::AscendingOrder;
+    endResetModel();
+}
+
+void GridModel::setRows(QList<QVariantList> rows) {
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_order.resize(m_rows.size());
+    std::iota(m_order.begin(), m_order.end(), 0);
+    endResetModel();
+    if (m_sortColumn >= 0) applySort();
+}
+
+void GridModel::setDecimals(const QString& column, int decimals) {
+    const int c = columnIndex(column);
+    if (c < 0) return;
+    m_decimals.insert(c, decimals);
+    if (!m_rows.isEmpty()) emit dataChanged(index(0, c), index(rowCount() - 1, c), {Qt::DisplayRole});
+}
+
+int GridModel::columnIndex(const QString& name) const {
+    for (qsizetype i = 0; i < m_names.size(); ++i) {
+        if (m_names.at(i).compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    }
+    return -1;
+}
+
+QString GridModel::columnName(int column) const {
+    return m_names.value(column);
+}
+
+QVariant GridModel::value(int row, int column) const {
+    if (row < 0 || row >= m_order.size() || column < 0 || column >= m_names.size()) return {};
+    return m_rows.at(m_order.at(row)).value(column);
+}
+
+QVariant GridModel::value(int row, const QString& name) const {
+    return value(row, columnIndex(name));
+}
+
+void GridModel::OrdenarGrid(int column) {
+    if (column < 0 || column >= m_names.size()) return;
+    const bool descending = m_sortColumn == column && m_sortOrder == Qt::AscendingOrder;
+    m_sortColumn = column;
+    m_sortOrder = descending ? Qt::DescendingOrder : Qt::AscendingOrder;
+    applySort();
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void GridModel::applySort() {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QList<int> sourceRows;
+    sourceRows.reserve(before.size());
+    for (const QModelIndex& i : before) sourceRows.append(m_order.at(i.row()));
+
+    QCollator collator(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const int c = m_sortColumn;
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    // Sorting the fetch order keeps ties in the order the rows were read.
+    std::iota(m_order.begin(), m_order.end(), 0);
+    std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+        const int r = compareValues(m_rows.at(a).value(c), m_rows.at(b).value(c), collator);
+        return descending ? r > 0 : r < 0;
+    });
+
+    QList<int> viewRowOf(m_order.size());
+    for (qsizetype viewRow = 0; viewRow < m_order.size(); ++viewRow) viewRowOf[m_order.at(viewRow)] = int(viewRow);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i)
+        after.append(index(viewRowOf.at(sourceRows.at(i)), before.at(i).column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_order.size());
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_names.size());
+}
+
+QString GridModel::display(const QVariant& v, int column) const {
+    if (isNull(v)) return {};
+    switch (v.metaType().id()) {
+        case QMetaType::QDate:
+            return DataParaTexto(v.toDate());
+        case QMetaType::QDateTime:
+            return DataParaTexto(v.toDate()) + u' ' + v.toDateTime().time().toString(QStringLiteral("HH:mm:ss"));
+        case QMetaType::QTime:
+            return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return NumeroParaTexto(v.toDouble(), m_decimals.value(column, QLocale::FloatingPointShortest), false);
+        default:
+            if (isIntegral(v) && m_decimals.contains(column))
+                return NumeroParaTexto(v.toDouble(), m_decimals.value(column), false);
+            return v.toString();
+    }
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const QVariant v = value(index.row(), index.column());
+    switch (role) {
+        case Qt::DisplayRole:
+            return display(v, index.column());
+        case Qt::EditRole:
+            return v;
+        case Qt::TextAlignmentRole:
+            if (isNumber(v)) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+            return {};
+        default:
+            return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_names.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const bool sorted = section == m_sortColumn;
+    switch (role) {
+        case Qt::DisplayRole:
+            if (!sorted) return m_titles.at(section);
+            return m_titles.at(section) +
+                   (m_sortOrder == Qt::AscendingOrder ? QStringLiteral(" ▲") : QStringLiteral(" ▼"));
+        case Qt::BackgroundRole:
+            return QBrush(sorted ? sortedHeaderColor() : QColor(Qt::white));
+        case ColumnNameRole:
+            return m_names.at(section);
+        default:
+            return {};
+    }
+}
+
+void attachGrid(QTableView* view, GridModel* model) {
+    view->setModel(model);
+    view->setSortingEnabled(false);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->horizontalHeader()->setSectionsClickable(true);
+    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionClicked, model, &GridModel::OrdenarGrid);
+}
