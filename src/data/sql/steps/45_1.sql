@@ -1,0 +1,2 @@
+/* Step 45: inventory finalisation. */
+INPUT objects/PROC_FINALIZAINVENTARIO.sql;
