@@ -1,12 +1,184 @@
 #include "app/Inicializacao.h"
 
+#include "app/FFlagAbertura.h"
+#include "app/FMenuSNGPC.h"
+#include "app/InstanciaUnica.h"
+#include "app/Versao.h"
+#include "common/Dialogs.h"
+#include "common/Formatos.h"
+#include "data/Configuracao.h"
+#include "data/Esquema.h"
+#include "data/UDatacliente.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
 
 namespace app {
 
+namespace {
+
+const QString kTitulo = QStringLiteral("Farmavigil");
+
+void processarMensagens() {
+    QApplication::processEvents();
+}
+
+void aguardarProcessando(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}  // namespace
+
+EtapasInicializacao etapasPadrao() {
+    EtapasInicializacao e;
+    // Self-update arrives with the update functions; nothing is installed yet.
+    e.verificarAtualizacao = [](data::TDatacliente&) { return false; };
+    // Until the upgrade runner lands: only tell own and shared databases apart.
+    e.atualizarBanco = [](data::TDatacliente& dm) {
+        ResultadoBanco r;
+        try {
+            r.compartilhado = dm.ConsultarValor(QStringLiteral("SELECT MODULO FROM PADRAO")).toString() ==
+                              QLatin1String("DROVANTIS");
+        } catch (const fb::Error&) {
+        }
+        return r;
+    };
+    // The reference imports arrive with the registries.
+    e.importarPrescritores = [](data::TDatacliente&) {};
+    e.importarGuiaFarmacia = [](data::TDatacliente&) {};
+    e.importarInsumos = [](data::TDatacliente&, const QString&) {};
+    e.aguardar = aguardarProcessando;
+    return e;
+}
+
+Inicializacao::Inicializacao(QString pastaPrograma, EtapasInicializacao etapas)
+    : pasta_(std::move(pastaPrograma)), etapas_(std::move(etapas)) {}
+
+Inicializacao::~Inicializacao() = default;
+
+std::unique_ptr<data::TDatacliente> Inicializacao::tomarDatacliente() {
+    return std::move(dm_);
+}
+
+Inicializacao::Resultado Inicializacao::executar() {
+    Dialogs& dlg = Dialogs::instance();
+
+    // 1. Single instance.
+    instancia_ = std::make_unique<InstanciaUnica>(nomeInstancia);
+    if (instancia_->outraEmExecucao()) {
+        dlg.information(nullptr, kTitulo, QStringLiteral("O Sistema já está aberto"));
+        return Resultado::OutraInstancia;
+    }
+
+    data::definirPastaPrograma(pasta_);
+    data::Configuracao cfg(pasta_);
+
+    // 2. Opening window, faded in before anything else happens.
+    std::unique_ptr<Tfrm_FLAG_ABERTURA> abertura;
+    if (mostrarAbertura) {
+        abertura = std::make_unique<Tfrm_FLAG_ABERTURA>(cfg.temaEscuro(), numeroBuild());
+        abertura->mostrarComFade();
+    }
+
+    // 3-4. Data module and connection. A new installation gets its database first.
+    dm_ = std::make_unique<data::TDatacliente>(pasta_);
+    try {
+        const QString caminho = cfg.caminhoBanco();
+        if (cfg.servidor().isEmpty() && !QFileInfo::exists(caminho)) {
+            fb::ConnectionParams p;
+            p.database = caminho;
+            p.password = cfg.servico(data::servicos::SenhaBanco);
+            data::CriarBancoDados(p);
+        }
+        dm_->ConectarComoAdministrador();
+    } catch (const fb::Error& e) {
+        dlg.error(nullptr, kTitulo, e.message());
+        return Resultado::FalhaConexao;
+    }
+
+    // 5. Self-update: its errors never stop the start.
+    try {
+        if (etapas_.verificarAtualizacao(*dm_)) return Resultado::AtualizacaoInstalada;
+    } catch (...) {
+    }
+
+    // 7. Schema.
+    const ResultadoBanco banco = etapas_.atualizarBanco(*dm_);
+    if (banco.encerrar) return Resultado::BancoRecusado;
+    ErroScript = banco.falhou;
+    BancoCompartilhado = banco.compartilhado;
+
+    // 8-9. Connection open; the settings row stays open for the session.
+    dm_->GarantirConexao();
+    dm_->cursor(QStringLiteral("TBPadrao")).abrir();
+
+    // 10-12. Reference tables, each imported while empty.
+    data::Consulta& prescritores = dm_->cursor(QStringLiteral("TBPrescritores"));
+    dm_->ConfiguraPesquisa(prescritores);
+    prescritores.abrir();
+    if (prescritores.vazia()) {
+        etapas_.importarPrescritores(*dm_);
+        processarMensagens();
+    }
+    data::Consulta& guia = dm_->cursor(QStringLiteral("TBGuiaFarm"));
+    guia.abrir();
+    if (guia.vazia()) etapas_.importarGuiaFarmacia(*dm_);
+    processarMensagens();
+    data::Consulta& insumos = dm_->cursor(QStringLiteral("TBInsumo"));
+    dm_->ConfiguraPesquisa(insumos);
+    insumos.abrir();
+    if (insumos.vazia()) etapas_.importarInsumos(*dm_, data::arquivoNaPasta(pasta_, QStringLiteral("INSUMOS.TXT")));
+    processarMensagens();
+
+    // 13. Session marker, in a database of the program's own.
+    if (dm_->cursor(QStringLiteral("TBPadrao")).valor(QStringLiteral("MODULO")).toString() != QLatin1String("DROVANTIS"))
+        dm_->DefinirMarcadorSessao();
+
+    // 14. Fixed pause with the opening window on screen.
+    etapas_.aguardar(PausaAberturaMs);
+
+    // 15. Regional formats, whatever the system settings.
+    AplicarFormatosRegionais();
+
+    // 16. Close the opening window.
+    if (abertura) abertura->close();
+    abertura.reset();
+    processarMensagens();
+    return Resultado::Continuar;
+}
+
 int executarPrograma(int argc, char** argv) {
     QApplication a(argc, argv);
-    return 0;
+    QtDialogs dialogos;
+    Dialogs::setInstance(&dialogos);
+
+    const QString pasta = data::resolverPastaPrograma(a.arguments(), QCoreApplication::applicationDirPath());
+    QDir().mkpath(pasta);
+
+    int codigo = 0;
+    {
+        Inicializacao ini(pasta, etapasPadrao());
+        ini.mostrarAbertura = true;
+        const auto r = ini.executar();
+        if (r != Inicializacao::Resultado::Continuar) return r == Inicializacao::Resultado::OutraInstancia ? 0 : 1;
+
+        QApplication::setApplicationName(kTitulo);
+        QApplication::setApplicationDisplayName(kTitulo);
+        auto dm = ini.tomarDatacliente();
+        TF_MenuSNGPC principal(*dm);
+        principal.ErroScript = ini.ErroScript;
+        principal.BancoCompartilhado = ini.BancoCompartilhado;
+        // The login window shows the main window; until it exists, the main window opens directly.
+        principal.show();
+        codigo = a.exec();
+    }
+    Dialogs::setInstance(nullptr);
+    return codigo;
 }
 
 }  // namespace app

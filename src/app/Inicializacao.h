@@ -1,8 +1,69 @@
 #pragma once
+// The program from process start until the first window waits for the user.
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace data {
+class TDatacliente;
+}
 
 namespace app {
 
-// The desktop program from process start to end; returns the exit code.
+class InstanciaUnica;
+class Tfrm_FLAG_ABERTURA;
+
+// What the schema step decided (upgrade runner or shared-database check).
+struct ResultadoBanco {
+    bool falhou = false;         // a step failed in this run (ErroScript)
+    bool compartilhado = false;  // PADRAO.MODULO = "DROVANTIS"
+    bool encerrar = false;       // shared database refused: the program ends
+};
+
+// Steps of the sequence that other parts of the program complete; each is one function.
+struct EtapasInicializacao {
+    // Installs an update already downloaded; true when the program must end (replacement started).
+    std::function<bool(data::TDatacliente&)> verificarAtualizacao;
+    std::function<ResultadoBanco(data::TDatacliente&)> atualizarBanco;
+    std::function<void(data::TDatacliente&)> importarPrescritores;
+    std::function<void(data::TDatacliente&)> importarGuiaFarmacia;
+    std::function<void(data::TDatacliente&, const QString& arquivoInsumos)> importarInsumos;
+    // The fixed pause while the opening window stays on screen.
+    std::function<void(int ms)> aguardar;
+};
+
+// The steps as the program runs them today.
+EtapasInicializacao etapasPadrao();
+
+class Inicializacao {
+public:
+    enum class Resultado { Continuar, OutraInstancia, FalhaConexao, AtualizacaoInstalada, BancoRecusado };
+
+    Inicializacao(QString pastaPrograma, EtapasInicializacao etapas);
+    ~Inicializacao();
+
+    // Runs the sequence up to the fixed regional formats (the opening window is closed at the end).
+    Resultado executar();
+
+    data::TDatacliente* datacliente() const { return dm_.get(); }
+    std::unique_ptr<data::TDatacliente> tomarDatacliente();
+    bool ErroScript = false;
+    bool BancoCompartilhado = false;
+    // Name of the single-instance lock (tests use their own).
+    QString nomeInstancia = QStringLiteral("farmavigil-instancia");
+    // The opening window is shown only when set (the program sets it; most tests do not).
+    bool mostrarAbertura = false;
+    static constexpr int PausaAberturaMs = 3500;
+
+private:
+    QString pasta_;
+    EtapasInicializacao etapas_;
+    std::unique_ptr<InstanciaUnica> instancia_;
+    std::unique_ptr<data::TDatacliente> dm_;
+};
+
+// The desktop program; returns the exit code.
 int executarPrograma(int argc, char** argv);
 
 }  // namespace app

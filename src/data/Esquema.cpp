@@ -22,6 +22,11 @@ void CriarBancoDados(const fb::ConnectionParams& params) {
         throw;
     }
     att.detach();
+    // Synchronous writes protect the pharmacy's records against a power failure.
+    fb::ConnectionParams sync = params;
+    sync.forcedWrites = true;
+    att.attach(sync);
+    att.detach();
 }
 
 }  // namespace data

@@ -57,6 +57,12 @@ TEST(DataclienteConexao, EmbeddedUnlessAServerIsSet) {
     }
 }
 
+TEST_F(Datacliente, ANewDatabaseIsAtTheCurrentVersionWithSynchronousWrites) {
+    EXPECT_EQ(dm->ConsultarValor("SELECT NUMERO FROM VERSAO").toInt(), 46);
+    EXPECT_EQ(dm->ConsultarValor("SELECT COUNT(*) FROM PADRAO").toInt(), 1);
+    EXPECT_EQ(dm->ConsultarValor("SELECT MON$FORCED_WRITES FROM MON$DATABASE").toInt(), 1);
+}
+
 TEST_F(Datacliente, NewKeysFollowTheCursorRules) {
     EXPECT_EQ(dm->ChaveNovoRegistro("TBProdutos").toString(), "CODMS1");
     EXPECT_EQ(dm->ChaveNovoRegistro("TBProdutos").toString(), "CODMS2");
@@ -99,6 +105,7 @@ TEST_F(Datacliente, AnalisaEstoqueAddsTheMovementsUpToTheDate) {
         "VALUES ('M', 'P1', 'L1', 'DIAZEPAM', 10, :R, 'C')",
         {{"R", reg}});
 
+    // Header first, then each item, in one transaction committed with the last call.
     data::Procedimento entrada(*dm, "PROC_ENTRADACONTROLADOS");
     dm->IniciarTransacao(entrada);
     entrada.setParametro("CODIGONOTA", 0);
@@ -107,6 +114,11 @@ TEST_F(Datacliente, AnalisaEstoqueAddsTheMovementsUpToTheDate) {
     entrada.setParametro("DATARECEBIMENTO", d.addDays(-10));
     entrada.setParametro("NUMERONOTA", "123");
     entrada.setParametro("CNPJFORNECEDOR", "11222333000181");
+    ASSERT_TRUE(dm->FinalizarTransacao(entrada, false, true)) << dialogs.messages().join('\n').toStdString();
+    const int nota = entrada.saida("CODIGOENTRADA").toInt();
+    ASSERT_GT(nota, 0);
+    dm->IniciarTransacao(entrada);
+    entrada.setParametro("CODIGONOTA", nota);
     entrada.setParametro("TIPO", "M");
     entrada.setParametro("CODIGOPRODUTO", "P1");
     entrada.setParametro("REGISTROMS", reg);
@@ -144,6 +156,7 @@ TEST_F(Datacliente, FinalizarTransacaoCutsTextAndRollsBackEverythingOnFailure) {
     p.setParametro("NOME", "item1");
     p.setParametro("N", 1);
     ASSERT_TRUE(dm->FinalizarTransacao(p, false, true));
+    dm->FazBackup = false;  // a failure restores the value it found
     dm->IniciarTransacao(p);
     p.setParametro("NOME", "item2");
     p.setParametro("N", -1);
@@ -166,7 +179,7 @@ TEST_F(Datacliente, FinalizarTransacaoCutsTextAndRollsBackEverythingOnFailure) {
 TEST_F(Datacliente, SearchHelpersReplaceClausesAndFindMaskedRegistrations) {
     sql("INSERT INTO PRODUTOS (CODIGO, PRODUTO, REGMS) VALUES ('A1', 'ALPRAZOLAM', '1111111111111')");
     sql("INSERT INTO PRODUTOS (CODIGO, PRODUTO, REGMS) VALUES ('B2', 'BROMAZEPAM', NULL)");
-    sql("INSERT INTO ESTOQUEANVISA (CODIGO, REGISTROMS, LOTE, QUANTIDADE) VALUES ('B2', '1234567890123', 'L', 1)");
+    sql("INSERT INTO ESTOQUEANVISA (CODIGOPRODUTO, REGISTROMS, LOTE, QUANTIDADE) VALUES ('B2', '1234567890123', 'L', 1)");
 
     data::Consulta& c = dm->cursor("TBProdutos");
     const QString cond = dm->ConfiguraPesquisa(c);

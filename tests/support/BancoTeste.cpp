@@ -10,6 +10,19 @@
 
 namespace testsupport {
 
+namespace {
+
+// Removes this process's template folder at exit.
+struct PastaModelo {
+    QString caminho;
+    ~PastaModelo() {
+        if (!caminho.isEmpty() && qEnvironmentVariableIsEmpty("KEEP_TEST_DIRS")) QDir(caminho).removeRecursively();
+    }
+};
+PastaModelo g_pastaModelo;
+
+}  // namespace
+
 QString bancoModelo() {
     static QString caminho;
     static std::once_flag once;
@@ -17,6 +30,7 @@ QString bancoModelo() {
         const QString dir = QDir(testRoot()).filePath(QStringLiteral("modelo-%1").arg(QCoreApplication::applicationPid()));
         QDir(dir).removeRecursively();
         QDir().mkpath(dir);
+        g_pastaModelo.caminho = dir;
         caminho = QDir(dir).filePath(QStringLiteral("MODELO.FDB"));
         fb::ConnectionParams p;
         p.database = caminho;

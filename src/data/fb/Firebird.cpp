@@ -284,9 +284,13 @@ std::vector<unsigned char> buildDpb(const ConnectionParams& p, bool create, unsi
     b->insertString(&st, isc_dpb_lc_ctype, p.charset.toLatin1().constData());
     b->insertInt(&st, isc_dpb_sql_dialect, 3);
     if (!p.role.isEmpty()) b->insertString(&st, isc_dpb_sql_role_name, p.role.toLatin1().constData());
+    if (!create && p.forcedWrites) b->insertInt(&st, isc_dpb_force_write, *p.forcedWrites ? 1 : 0);
     if (create) {
         b->insertInt(&st, isc_dpb_page_size, static_cast<int>(pageSize));
         b->insertString(&st, isc_dpb_set_db_charset, p.charset.toLatin1().constData());
+        // Building the schema commits hundreds of times; the creator switches synchronous
+        // writes on once the database is ready (ConnectionParams::forcedWrites).
+        b->insertInt(&st, isc_dpb_force_write, 0);
     }
     const unsigned char* buf = b->getBuffer(&st);
     std::vector<unsigned char> out(buf, buf + b->getBufferLength(&st));

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -69,6 +70,8 @@ struct ConnectionParams {
     QString password;
     QString charset = QStringLiteral("ISO8859_1");
     QString role;
+    // When set, an attachment switches the database's synchronous writes on or off.
+    std::optional<bool> forcedWrites;
 
     // "host/port:path" for TCP, the bare path for the embedded engine.
     QString connectionString() const;

@@ -1,0 +1,182 @@
+// Start-up: single instance, opening window, connection attempts, reference steps, formats.
+#include "app/FFlagAbertura.h"
+#include "app/Inicializacao.h"
+#include "app/InstanciaUnica.h"
+#include "app/Versao.h"
+#include "data/Configuracao.h"
+#include "data/UDatacliente.h"
+#include "support/BancoTeste.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+using testsupport::BancoTeste;
+
+namespace {
+
+QString nomeUnico() {
+    return QStringLiteral("fv-teste-") + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+struct Registro {
+    QStringList chamadas;
+    int pausa = 0;
+};
+
+app::EtapasInicializacao etapasRegistradas(Registro& r) {
+    app::EtapasInicializacao e = app::etapasPadrao();
+    e.importarPrescritores = [&r](data::TDatacliente&) { r.chamadas << "prescritores"; };
+    e.importarGuiaFarmacia = [&r](data::TDatacliente&) { r.chamadas << "guia"; };
+    e.importarInsumos = [&r](data::TDatacliente&, const QString& arq) {
+        r.chamadas << "insumos:" + QFileInfo(arq).fileName();
+    };
+    e.aguardar = [&r](int ms) { r.pausa = ms; };
+    return e;
+}
+
+TEST(Abertura, BuildNumberIsPaddedToThreeDigitsAndNeverCut) {
+    const std::pair<int, QString> casos[] = {{7, "Revisão: 007"}, {12, "Revisão: 012"}, {1234, "Revisão: 1234"}};
+    for (const auto& [build, texto] : casos) EXPECT_EQ(app::textoRevisao(build), texto);
+    app::Tfrm_FLAG_ABERTURA w(false, 7, nullptr);
+    EXPECT_EQ(w.textoRevisao(), "Revisão: 007");
+}
+
+TEST(Abertura, FadeInEndsOnThe83rdTick) {
+    app::Tfrm_FLAG_ABERTURA w(true, 1, nullptr);
+    for (int i = 0; i < 82; ++i) w.TimerFadeTimer();
+    EXPECT_EQ(w.opacidade(), 246);
+    EXPECT_FALSE(w.fadeConcluido());
+    w.TimerFadeTimer();
+    EXPECT_TRUE(w.fadeConcluido());
+    EXPECT_EQ(w.opacidade(), 255);
+    EXPECT_DOUBLE_EQ(w.windowOpacity(), 1.0);
+}
+
+TEST(Abertura, ShowsAndFadesInWithTheRealTimer) {
+    app::Tfrm_FLAG_ABERTURA w(false, 3, nullptr);
+    w.mostrarComFade();
+    EXPECT_TRUE(w.fadeConcluido());
+    EXPECT_EQ(w.ticks(), 83);
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST(Inicializacao, ASecondStartSaysTheProgramIsOpenAndTouchesNothing) {
+    const QString nome = nomeUnico();
+    app::InstanciaUnica primeira(nome);
+    ASSERT_FALSE(primeira.outraEmExecucao());
+
+    testsupport::TestDir dir;
+    ScriptedDialogs dialogs;
+    Registro r;
+    app::Inicializacao ini(dir.path(), etapasRegistradas(r));
+    ini.nomeInstancia = nome;
+    EXPECT_EQ(ini.executar(), app::Inicializacao::Resultado::OutraInstancia);
+    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Information), QStringList{"O Sistema já está aberto"});
+    EXPECT_FALSE(QFileInfo::exists(dir.file("VORDANE.FDB")));  // the database was not opened
+    EXPECT_TRUE(r.chamadas.isEmpty());
+}
+
+TEST(Inicializacao, ANewInstallationGetsItsDatabaseAndTheEmptyTablesAreImported) {
+    testsupport::TestDir dir;
+    ScriptedDialogs dialogs;
+    Registro r;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    app::Inicializacao ini(dir.path(), etapasRegistradas(r));
+    ini.nomeInstancia = nomeUnico();
+    ASSERT_EQ(ini.executar(), app::Inicializacao::Resultado::Continuar) << dialogs.messages().join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.file("VORDANE.FDB")));
+    EXPECT_EQ(r.chamadas, (QStringList{"prescritores", "guia", "insumos:INSUMOS.TXT"}));
+    EXPECT_EQ(r.pausa, 3500);
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+
+    data::TDatacliente& dm = *ini.datacliente();
+    EXPECT_EQ(dm.ConsultarValor("SELECT NUMERO FROM VERSAO").toInt(), 46);
+    EXPECT_EQ(dm.ConsultarValor("SELECT RDB$GET_CONTEXT('USER_SESSION', 'AUTENTIC') FROM RDB$DATABASE").toString(),
+              QString::fromLatin1(data::MarcadorSessao));
+    // Fixed regional formats whatever the system's.
+    EXPECT_EQ(QLocale().toString(1234.5, 'f', 1), "1.234,5");
+    EXPECT_EQ(QLocale().toDate("05/03/2024", "dd/MM/yyyy"), QDate(2024, 3, 5));
+}
+
+TEST(Inicializacao, FilledTablesAreNotImportedAndASharedDatabaseGetsNoMarker) {
+    BancoTeste banco;
+    {
+        data::TDatacliente dm(banco.pasta());
+        dm.CarregarParametrosConexao("SYSDBA", "");
+        dm.Conectar();
+        dm.DefinirMarcadorSessao();
+        dm.Executar("INSERT INTO PRESCRITORES (CODIGO, NOME) VALUES (1, 'DR. A')");
+        dm.Executar("INSERT INTO INSUMOS (DCB, INSUMO) VALUES ('123', 'X')");
+        dm.Executar("UPDATE PADRAO SET MODULO = 'DROVANTIS'");
+    }
+    ScriptedDialogs dialogs;
+    Registro r;
+    app::Inicializacao ini(banco.pasta(), etapasRegistradas(r));
+    ini.nomeInstancia = nomeUnico();
+    ASSERT_EQ(ini.executar(), app::Inicializacao::Resultado::Continuar);
+    EXPECT_EQ(r.chamadas, QStringList{"guia"});
+    EXPECT_TRUE(ini.BancoCompartilhado);
+    EXPECT_TRUE(ini.datacliente()
+                    ->ConsultarValor("SELECT RDB$GET_CONTEXT('USER_SESSION', 'AUTENTIC') FROM RDB$DATABASE")
+                    .isNull());
+}
+
+TEST(Inicializacao, AFailedConnectionShowsTheEnginesTextAndEnds) {
+    testsupport::TestDir dir;
+    data::Configuracao cfg(dir.path());
+    cfg.gravarTexto("Caminho", dir.file("nao/existe/VORDANE.FDB"));
+    cfg.salvar();
+    ScriptedDialogs dialogs;
+    Registro r;
+    app::Inicializacao ini(dir.path(), etapasRegistradas(r));
+    ini.nomeInstancia = nomeUnico();
+    EXPECT_EQ(ini.executar(), app::Inicializacao::Resultado::FalhaConexao);
+    ASSERT_EQ(dialogs.texts(ScriptedDialogs::Kind::Error).size(), 1);
+    EXPECT_TRUE(dialogs.texts(ScriptedDialogs::Kind::Error).front().contains("nao/existe"));
+    EXPECT_TRUE(r.chamadas.isEmpty());
+}
+
+TEST(Inicializacao, TheSecondAdministratorPasswordOpensQuietly) {
+    REQUIRE_FB_SERVER(srv);
+    const QString arquivo = QDir(srv.pasta).filePath(QStringLiteral("ini-%1.fdb").arg(QCoreApplication::applicationPid()));
+    fb::ConnectionParams p;
+    p.server = srv.host;
+    p.database = arquivo;
+    p.password = srv.senha;
+    QFile::remove(arquivo);
+    {
+        fb::Attachment a;
+        a.create(p);
+        a.executeImmediate("CREATE TABLE PADRAO (MODULO VARCHAR(20))");
+        a.executeImmediate("INSERT INTO PADRAO VALUES ('DROVANTIS')");
+        for (const char* t : {"PRESCRITORES (CODIGO INTEGER, NOME VARCHAR(100), REGISTRO VARCHAR(30))",
+                              "TABELAGUIADAFARMACIA (REGISTROMS VARCHAR(13))", "INSUMOS (DCB VARCHAR(20), INSUMO VARCHAR(60))"})
+            a.executeImmediate(QStringLiteral("CREATE TABLE ") + t);
+    }
+    testsupport::TestDir dir;
+    data::Configuracao cfg(dir.path());
+    cfg.gravarTexto("Servidor", srv.host);
+    cfg.gravarTexto("Caminho", arquivo);
+    cfg.gravarServico("SenhaBanco", "errada");
+    cfg.gravarServico("SenhaBancoAlternativa", srv.senha);
+    cfg.salvar();
+    ScriptedDialogs dialogs;
+    Registro r;
+    {
+        app::Inicializacao ini(dir.path(), etapasRegistradas(r));
+        ini.nomeInstancia = nomeUnico();
+        EXPECT_EQ(ini.executar(), app::Inicializacao::Resultado::Continuar);
+        EXPECT_TRUE(dialogs.calls().isEmpty()) << dialogs.messages().join('\n').toStdString();
+        EXPECT_EQ(ini.datacliente()->parametrosConexao().password, srv.senha);
+    }
+    fb::Attachment a;
+    a.attach(p);
+    a.drop();
+}
+
+}  // namespace
