@@ -1,0 +1,48 @@
+#include "Bench.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+#include <map>
+
+namespace bench {
+
+namespace {
+std::vector<std::pair<QString, std::function<void(Contexto&)>>>& tabela() {
+    static std::vector<std::pair<QString, std::function<void(Contexto&)>>> t;
+    return t;
+}
+}  // namespace
+
+Registro::Registro(const char* nome, std::function<void(Contexto&)> f) {
+    tabela().emplace_back(QString::fromLatin1(nome), std::move(f));
+}
+
+void Contexto::figura(const QString& nome, double valor, const QString& unidade) {
+    std::printf("%s: %.3f %s\n", qPrintable(nome), valor, qPrintable(unidade));
+    std::fflush(stdout);
+}
+
+}  // namespace bench
+
+// Usage: fv_bench [filter]  (runs the groups whose name contains filter)
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QString filtro = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("fv-bench-XXXXXX")));
+    int falhas = 0;
+    for (auto& [nome, f] : bench::tabela()) {
+        if (!filtro.isEmpty() && !nome.contains(filtro)) continue;
+        bench::Contexto c{dir.path() + QLatin1Char('/') + nome};
+        QDir().mkpath(c.pasta);
+        try {
+            f(c);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: falhou: %s\n", qPrintable(nome), e.what());
+            ++falhas;
+        }
+    }
+    return falhas ? 1 : 0;
+}
