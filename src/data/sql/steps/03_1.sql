@@ -68,7 +68,8 @@ INPUT objects/CLIENTES_BI.sql;
 INPUT objects/PRESCRITORES_BI.sql;
 INPUT objects/VALIDACAOANVISA_BI.sql;
 
-/* placeholders until the movement model of step 20 */
+/* placeholders: the balance until the movement model of step 20, the product code
+   cascade until step 27 */
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE PROC_BMPO (
     DATAINICIAL DATE,

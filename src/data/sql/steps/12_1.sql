@@ -1,5 +1,5 @@
-/* Step 12: raw-material cascades (a placeholder until the movement model of step 20;
-   the report and batch procedures keep their placeholders). */
+/* Step 12: raw-material cascades (a placeholder until step 27, which has the tables it
+   needs); the report and batch procedures keep their placeholders. */
 SET NAMES ISO8859_1;
 SET SQL DIALECT 3;
 
