@@ -1,0 +1,113 @@
+// SNGPC subcommands: the two XML files, the package and its hash, and the web-service calls.
+#include "cli/Comandos.h"
+#include "data/UDatacliente.h"
+#include "sngpc/SNGPC_WS.h"
+#include "sngpc/UFuncoesSNGPC.h"
+#include "sngpc/UPacote.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+// A date option in the form YYYY-MM-DD.
+QDate dataOpcao(const cli::Contexto& c, const QString& opcao) {
+    const QString texto = c.opcao(opcao);
+    if (texto.isEmpty()) throw cli::ErroComando{QStringLiteral("Informe a data em %1 (AAAA-MM-DD).").arg(opcao)};
+    static const QRegularExpression formato(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    const QDate d = formato.match(texto).hasMatch() ? QDate::fromString(texto, QStringLiteral("yyyy-MM-dd")) : QDate();
+    if (!d.isValid())
+        throw cli::ErroComando{QStringLiteral("Data inválida em %1: \"%2\" (use AAAA-MM-DD).").arg(opcao, texto)};
+    return d;
+}
+
+// An existing file named by the positional argument.
+QString arquivoExistente(const cli::Contexto& c, int indice, const QString& descricao) {
+    const QString caminho = c.posicional(indice);
+    if (caminho.isEmpty()) throw cli::ErroComando{QStringLiteral("Informe %1.").arg(descricao)};
+    if (!QFileInfo(caminho).isFile())
+        throw cli::ErroComando{QStringLiteral("Arquivo não encontrado: %1").arg(QDir::toNativeSeparators(caminho))};
+    return QFileInfo(caminho).absoluteFilePath();
+}
+
+const cli::Registro xmlMovimentacao(
+    "xml-movimentacao", "xml-movimentacao --de D1 --ate D2  grava ArquivoXML.XML do período (datas AAAA-MM-DD)",
+    [](cli::Contexto& c) {
+        const QDate de = dataOpcao(c, QStringLiteral("--de"));
+        const QDate ate = dataOpcao(c, QStringLiteral("--ate"));
+        if (de > ate)
+            throw cli::ErroComando{
+                QStringLiteral("A data inicial (--de) não pode ser posterior à data final (--ate).")};
+        auto dm = c.abrirBanco();
+        c.out << QDir::toNativeSeparators(GerarArquivoMovimentacao(*dm, de, ate)) << "\n";
+        return 0;
+    });
+
+const cli::Registro xmlInventario("xml-inventario",
+                                  "xml-inventario --data D     grava Inventario.xml com a data do inventário",
+                                  [](cli::Contexto& c) {
+                                      const QDate data = dataOpcao(c, QStringLiteral("--data"));
+                                      auto dm = c.abrirBanco();
+                                      c.out << QDir::toNativeSeparators(GerarArquivoInventario(*dm, data)) << "\n";
+                                      return 0;
+                                  });
+
+const cli::Registro pacote("pacote",
+                           "pacote ARQUIVO              grava o pacote ZIP do XML ao lado dele e mostra o hash",
+                           [](cli::Contexto& c) {
+                               const QString xml = arquivoExistente(c, 0, QStringLiteral("o arquivo XML"));
+                               const QString zip = CriarPacote(xml, QFileInfo(xml).absolutePath());
+                               c.out << QDir::toNativeSeparators(zip) << "\n" << CalculaHashPacote(zip) << "\n";
+                               return 0;
+                           });
+
+const cli::Registro hashPacote("hash-pacote", "hash-pacote ARQUIVO         mostra o hash do pacote",
+                               [](cli::Contexto& c) {
+                                   c.out << CalculaHashPacote(arquivoExistente(c, 0, QStringLiteral("o pacote")))
+                                         << "\n";
+                                   return 0;
+                               });
+
+const char kUsoSngpc[] = "uso: sngpc validar-usuario | sngpc enviar PACOTE | sngpc consultar HASH";
+
+const cli::Registro sngpc(
+    "sngpc", "sngpc validar-usuario | enviar PACOTE | consultar HASH  chama o serviço SNGPC da ANVISA (nada é gravado)",
+    [](cli::Contexto& c) {
+        const QString operacao = c.posicional(0);
+        if (operacao != QLatin1String("validar-usuario") && operacao != QLatin1String("enviar") &&
+            operacao != QLatin1String("consultar"))
+            throw cli::ErroComando{QString::fromUtf8(kUsoSngpc), 2};
+
+        // Arguments are checked before anything is opened.
+        QString pacoteEnviado;
+        QString hash;
+        if (operacao == QLatin1String("enviar")) pacoteEnviado = arquivoExistente(c, 1, QStringLiteral("o pacote"));
+        if (operacao == QLatin1String("consultar")) {
+            hash = c.posicional(1).trimmed();
+            if (hash.isEmpty()) throw cli::ErroComando{QStringLiteral("Informe o hash a consultar.")};
+        }
+
+        auto dm = c.abrirBanco();
+        const CredenciaisSNGPC cred = ObterCredenciaisSNGPC(*dm);
+        const sngpcSoap cliente = ObterClienteSNGPC(EnderecoServicoConfigurado(dm->configuracao()));
+        QString resposta;
+        if (operacao == QLatin1String("validar-usuario")) {
+            resposta = cliente.ValidarUsuario(cred.email, cred.senha);
+        } else if (operacao == QLatin1String("enviar")) {
+            QFile f(pacoteEnviado);
+            if (!f.open(QIODevice::ReadOnly))
+                throw cli::ErroComando{QStringLiteral("Não foi possível ler o pacote %1: %2")
+                                           .arg(QDir::toNativeSeparators(pacoteEnviado), f.errorString())};
+            const QByteArray bytes = f.readAll();
+            resposta = cliente.EnviaArquivoSNGPC(cred.email, cred.senha, bytes, HashPacote(bytes));
+        } else {
+            resposta = cliente.ConsultaDadosArquivoSNGPC(cred.email, cred.senha, cred.cnpj, hash);
+        }
+        c.out << resposta << "\n";
+        return 0;
+    });
+
+}  // namespace
