@@ -31,11 +31,15 @@ void Contexto::figura(const QString& nome, double valor, const QString& unidade)
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString filtro = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    // FV_BENCH_DIR keeps the generated databases for inspection; otherwise a temporary folder.
     QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("fv-bench-XXXXXX")));
+    const QString fixo = qEnvironmentVariable("FV_BENCH_DIR");
+    const QString raiz = fixo.isEmpty() ? dir.path() : fixo;
     int falhas = 0;
     for (auto& [nome, f] : bench::tabela()) {
         if (!filtro.isEmpty() && !nome.contains(filtro)) continue;
-        bench::Contexto c{dir.path() + QLatin1Char('/') + nome};
+        bench::Contexto c{raiz + QLatin1Char('/') + nome};
+        QDir(c.pasta).removeRecursively();
         QDir().mkpath(c.pasta);
         try {
             f(c);
