@@ -1,0 +1,98 @@
+#pragma once
+// The upgrade runner: brings a database of the program's own to the current schema version
+// through the numbered steps, or checks the pharmacy ERP's version in a shared database.
+
+#include "data/fb/Firebird.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace data {
+
+class TDatacliente;
+class Configuracao;
+
+// Lowest schema version of the ERP accepted in a shared database.
+inline constexpr int VersaoMinimaDrovantis = 206;
+inline constexpr auto ModuloDrovantis = "DROVANTIS";
+// Name of the safety copy, beside the database file.
+inline constexpr auto NomeCopiaSeguranca = "BKPTEMP.FBK";
+
+namespace mensagens {
+inline constexpr auto DrovantisDefasado =
+    "A versão do banco de dados do DROVANTIS está defazada para esta versão do SNGPC!!! Favor atualizar o "
+    "DROVANTIS!!!";
+inline constexpr auto AvisoAtualizacao =
+    "O sistema irá atualizar a estrutura do banco de dados!!! Esse processo pode ser demorado, portanto não "
+    "encerre o aplicativo!!!";
+inline constexpr auto PerguntaSepararNomes =
+    "O nome do medicamento e sua apresentação devem estar descritos em campos separados para emissão de "
+    "balancetes da ANVISA!!! Clique em \"YES\" para o sistema fazer a mudança automaticamente ou em \"NO\" caso "
+    "você deseje fazer isso manualmente!!!";
+inline constexpr auto TituloProgresso = "Aguarde o Processamento...";
+inline constexpr auto TextoProgresso = "Atualizando a estrutura...";
+inline constexpr auto AguardeFinalizacao = "Aguarde... Finalizando Inventário";
+inline constexpr auto UsuarioMigracao = "Migração SNGPC 2.0";
+}  // namespace mensagens
+
+// Bar steps of the product-name split.
+inline constexpr int PassosSeparacaoNomes = 15004;
+
+struct ResultadoAtualizacao {
+    bool falhou = false;         // a step failed, or no step could run (ErroScript)
+    bool compartilhado = false;  // the database belongs to the ERP
+    bool encerrar = false;       // shared database refused: the program must end
+    int versao = -1;             // VERSAO.NUMERO after the run (own database), -1 when unknown
+    int etapasExecutadas = 0;    // steps whose script and data work completed in this run
+    bool copiaFeita = false;     // the safety copy was made in this run
+};
+
+// A progress window (the product-name split) or a wait window (maximum 0).
+class ProgressoAtualizacao {
+public:
+    virtual ~ProgressoAtualizacao() = default;
+    virtual void avancar() = 0;
+};
+
+struct OpcoesAtualizacao {
+    QWidget* janela = nullptr;  // parent of the dialogs
+    // Opens a progress window; the default shows TProgresso when the program has windows.
+    std::function<std::unique_ptr<ProgressoAtualizacao>(const QString& titulo, const QString& texto, int maximo)>
+        criarProgresso;
+    // The inventory finalisation of step 22 (the default runs PROC_FINALIZAINVENTARIO kind 3).
+    std::function<void(TDatacliente&)> finalizarInventario;
+    // Path of the database file on this machine, empty when it is not reachable as a file.
+    std::function<QString(const fb::ConnectionParams&)> arquivoBanco;
+    // Text of a script under the SQL root ("steps/09_1.sql"); nullopt when there is none.
+    std::function<std::optional<QString>(const QString& caminho)> carregarScript;
+    // The run stops after this step (databases of a given version for tests and benchmarks).
+    int ultimaEtapa = 46;
+};
+
+// Runs the start-up schema check and the upgrade on the connected data module; the
+// connection is open again when it returns.
+ResultadoAtualizacao AtualizarBanco(TDatacliente& dm, const OpcoesAtualizacao& opcoes = {});
+
+// The database file as a path of this machine: the configured path when the file exists and
+// the server (if any) is this machine; empty otherwise.
+QString ArquivoBancoLocal(const fb::ConnectionParams& params);
+
+// Script of the program's SQL root (Qt resources ":/sql/"); nullopt when absent.
+std::optional<QString> ScriptDoPrograma(const QString& caminho);
+
+// The finalisation of the inventory during the upgrade: PROC_FINALIZAINVENTARIO with kind 3 and
+// the migration user, in a transaction of its own.
+void FinalizarInventarioMigracao(TDatacliente& dm);
+
+// A new installation: creates the configured database at the current version when the file is
+// missing and no server is configured. True when it created one.
+bool CriarBancoSeAusente(const Configuracao& cfg, const QString& senha = QString());
+
+// Steps of the upgrade in order (1 to 46 without 7).
+const std::vector<int>& EtapasAtualizacao();
+
+}  // namespace data
