@@ -3,6 +3,7 @@
 #include "app/FFlagAbertura.h"
 #include "app/FMenuSNGPC.h"
 #include "app/InstanciaUnica.h"
+#include "app/USessao.h"
 #include "app/Versao.h"
 #include "common/Dialogs.h"
 #include "common/Formatos.h"
@@ -15,6 +16,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
+#include <unistd.h>
 
 namespace app {
 
@@ -153,7 +155,13 @@ Inicializacao::Resultado Inicializacao::executar() {
 }
 
 int executarPrograma(int argc, char** argv) {
+    // The notice panel's browser refuses to start as root with its sandbox on.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication a(argc, argv);
+    // The login window closes before the main window shows: the main window alone ends the program.
+    a.setQuitOnLastWindowClosed(false);
     QtDialogs dialogos;
     Dialogs::setInstance(&dialogos);
 
@@ -168,13 +176,16 @@ int executarPrograma(int argc, char** argv) {
         if (r != Inicializacao::Resultado::Continuar) return r == Inicializacao::Resultado::OutraInstancia ? 0 : 1;
 
         QApplication::setApplicationName(kTitulo);
-        QApplication::setApplicationDisplayName(kTitulo);
         auto dm = ini.tomarDatacliente();
-        TF_MenuSNGPC principal(*dm);
-        principal.ErroScript = ini.ErroScript;
-        principal.BancoCompartilhado = ini.BancoCompartilhado;
-        // The login window shows the main window; until it exists, the main window opens directly.
-        principal.show();
+        Sessao sessao(*dm, ini.ErroScript);
+        try {
+            if (!sessao.iniciar()) return 0;
+        } catch (const std::exception& e) {
+            dialogos.error(nullptr, kTitulo, QString::fromUtf8(e.what()));
+            return 1;
+        }
+        QObject::connect(sessao.principal(), &TF_MenuSNGPC::fechada, &a, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
         codigo = a.exec();
     }
     Dialogs::setInstance(nullptr);

@@ -1,5 +1,7 @@
 #include "data/Configuracao.h"
 
+#include "data/ServicosFabricante.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +26,21 @@ const PadraoServico kPadroesServicos[] = {
     {servicos::SenhaBanco, "masterkey"},
     {servicos::SenhaBancoAlternativa, "vordan"},
     {servicos::SNGPCHost, "sngpc.anvisa.gov.br"},
+    {servicos::SenhaSuporte, "amparo"},
+    {servicos::ClientesServidor, "clientes.trevalis.com.br"},
+    {servicos::ClientesPorta, "3050"},
+    {servicos::ClientesCaminho, "/firebird/dados/CLIENTES.FDB"},
+    {servicos::ClientesUsuario, "SYSDBA"},
+    {servicos::ClientesSenha, "portal"},
+    {servicos::SmtpServidor, "smtp.trevalis.com.br"},
+    {servicos::SmtpPorta, "587"},
+    {servicos::SmtpUsuario, "suporte@trevalis.com.br"},
+    {servicos::SmtpSenha, "cartas"},
+    {servicos::SmtpRemetente, "suporte@trevalis.com.br"},
+    {servicos::PaginaSuporte, "https://www.trevalis.com.br/suporte"},
+    // Empty: no notice panel. The maker's page is https://www.trevalis.com.br/slideSNGPC/slideSNGPC.html.
+    {servicos::PaginaAvisos, ""},
+    {servicos::TesteConexao, "http://www.msftconnecttest.com/connecttest.txt"},
 };
 
 }  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// Keys of the section Servicos for the maker's systems: support password, customer database,
+// mail server and web pages. Their defaults live with the others in Configuracao.cpp.
+
+namespace data::servicos {
+
+// Fixed support password (compared in lower case); never logged or shown.
+inline constexpr auto SenhaSuporte = "SenhaSuporte";
+
+// The maker's customer database (second connection). An empty server opens the file locally.
+inline constexpr auto ClientesServidor = "ClientesServidor";
+inline constexpr auto ClientesPorta = "ClientesPorta";
+inline constexpr auto ClientesCaminho = "ClientesCaminho";
+inline constexpr auto ClientesUsuario = "ClientesUsuario";
+inline constexpr auto ClientesSenha = "ClientesSenha";
+
+// The maker's mail server (SMTP with authentication, STARTTLS when offered).
+inline constexpr auto SmtpServidor = "SmtpServidor";
+inline constexpr auto SmtpPorta = "SmtpPorta";
+inline constexpr auto SmtpUsuario = "SmtpUsuario";
+inline constexpr auto SmtpSenha = "SmtpSenha";
+inline constexpr auto SmtpRemetente = "SmtpRemetente";
+
+// Web pages: support page opened by the login window, notice page of the main window (empty:
+// no notice panel, the browser engine is not started), address of the connectivity test.
+inline constexpr auto PaginaSuporte = "PaginaSuporte";
+inline constexpr auto PaginaAvisos = "PaginaAvisos";
+inline constexpr auto TesteConexao = "TesteConexao";
+
+}  // namespace data::servicos
