@@ -250,8 +250,11 @@ bool Atualizador::fazerCopia() {
     }
     dlg_.information(op_.janela, kTitulo, QString::fromUtf8(mensagens::AvisoAtualizacao));
     const QString pasta = QFileInfo(arquivo_).absolutePath();
-    const QString antiga = arquivoNaPasta(pasta, QString::fromLatin1(NomeCopiaSeguranca));
-    if (QFileInfo::exists(antiga)) QFile::remove(antiga);
+    // Names compare without regard to case: drop every old copy.
+    for (int i = 0; i < 8; ++i) {
+        const QString antiga = arquivoNaPasta(pasta, QString::fromLatin1(NomeCopiaSeguranca));
+        if (!QFileInfo::exists(antiga) || !QFile::remove(antiga)) break;
+    }
     copia_ = QDir(pasta).filePath(QString::fromLatin1(NomeCopiaSeguranca));
     QFile origem(arquivo_);
     if (!origem.copy(copia_)) {
@@ -269,12 +272,18 @@ bool Atualizador::fazerCopia() {
 
 void Atualizador::restaurar(const QString& mensagem) {
     dm_.Desconectar();
-    QFile::remove(arquivo_);
-    if (!QFile::rename(copia_, arquivo_)) {
+    bool restaurado = QFile::remove(arquivo_) || !QFileInfo::exists(arquivo_);
+    if (restaurado && !QFile::rename(copia_, arquivo_)) {
         // Another file system: copy, then drop the copy.
-        if (QFile::copy(copia_, arquivo_)) QFile::remove(copia_);
+        restaurado = QFile::copy(copia_, arquivo_);
+        if (restaurado) QFile::remove(copia_);
     }
-    dlg_.error(op_.janela, kTitulo, mensagem);
+    QString texto = mensagem;
+    if (!restaurado)
+        texto += QStringLiteral("\n\nA cópia de segurança \"%1\" não pôde ser restaurada sobre \"%2\": restaure-a "
+                                "antes de voltar a usar o sistema!!!")
+                     .arg(copia_, arquivo_);
+    dlg_.error(op_.janela, kTitulo, texto);
     failed_ = true;
 }
 

@@ -7,6 +7,7 @@
 #include "support/BancoTeste.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +55,11 @@ TEST(AtualizaBanco, AnOwnDatabaseAt25RunsSteps26To46WithOneCopyAndOneWarning) {
     BancoVersao banco(25);
     auto dm = banco.conectar();
     dbtest::sql(dm->IBVordane(), "INSERT INTO PRODUTOS (CODIGO, PRODUTO, REGMS) VALUES ('P1', 'TESTE', '1000000000001')");
+    {
+        QFile antiga(banco.arquivo("bkptemp.fbk"));  // left by an earlier run
+        ASSERT_TRUE(antiga.open(QIODevice::WriteOnly));
+        antiga.write("old copy");
+    }
     ScriptedDialogs dialogs;
     const data::ResultadoAtualizacao r = data::AtualizarBanco(*dm);
 
@@ -71,6 +77,7 @@ TEST(AtualizaBanco, AnOwnDatabaseAt25RunsSteps26To46WithOneCopyAndOneWarning) {
     // One copy, made before step 26: it still holds version 25. It stays after a good run.
     const QString copia = copiaSeguranca(banco.pasta());
     ASSERT_TRUE(QFileInfo::exists(copia));
+    EXPECT_FALSE(QFileInfo::exists(banco.arquivo("bkptemp.fbk")));
     dm->Desconectar();
     EXPECT_EQ(versaoDoArquivo(copia), 25);
 }
@@ -354,6 +361,47 @@ TEST(AtualizaBanco, ANewInstallationGetsItsDatabaseOnlyWithoutAServer) {
     comServidor.salvar();
     EXPECT_FALSE(data::CriarBancoSeAusente(data::Configuracao(outra.path())));
     EXPECT_FALSE(QFileInfo::exists(outra.file("NOVO.FDB")));
+}
+
+// Through the Firebird server on this machine: the server lets the file go when the runner
+// disconnects, so the copy and the restore are plain file operations here too.
+TEST(AtualizaBanco, ThroughTheServerTheCopyAndTheRestoreWork) {
+    REQUIRE_FB_SERVER(srv);
+    testsupport::TestDir pasta;
+    const QString arquivo =
+        QDir(srv.pasta).filePath(QStringLiteral("runner-%1.fdb").arg(QCoreApplication::applicationPid()));
+    QFile::remove(arquivo);
+    ASSERT_TRUE(QFile::copy(dbtest::modeloVersao(25), arquivo));
+    QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    data::Configuracao cfg(pasta.path());
+    cfg.gravarTexto(data::chaves::Servidor, srv.host);
+    cfg.gravarTexto(data::chaves::Caminho, arquivo);
+    cfg.salvar();
+    data::TDatacliente dm(pasta.path());
+    dm.CarregarParametrosConexao("SYSDBA", srv.senha);
+    dm.Conectar();
+    {
+        ScriptedDialogs dialogs;
+        data::OpcoesAtualizacao op;
+        op.carregarScript = comScript("steps/40_1.sql", "DROP TABLE TABELA_QUE_NAO_EXISTE;");
+        const auto r = data::AtualizarBanco(dm, op);
+        EXPECT_TRUE(r.falhou);
+        EXPECT_EQ(r.versao, 25);
+        EXPECT_EQ(dialogs.messages().size(), 2);
+    }
+    {
+        ScriptedDialogs dialogs;
+        const auto r = data::AtualizarBanco(dm);
+        EXPECT_FALSE(r.falhou) << dialogs.messages().join("\n").toStdString();
+        EXPECT_EQ(r.versao, 46);
+        EXPECT_TRUE(r.copiaFeita);
+        EXPECT_EQ(dbtest::valor(dm.IBVordane(), "SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS "
+                                                "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION")
+                      .toString(),
+                  "TCPv4");
+    }
+    dm.IBVordane().drop();
+    QFile::remove(copiaSeguranca(srv.pasta));
 }
 
 }  // namespace

@@ -16,6 +16,13 @@ struct Saida {
     QString err;
 };
 
+// The sanitizer build leaves the programs out (it covers the libraries only).
+#ifdef __SANITIZE_ADDRESS__
+#define REQUIRE_CLI() GTEST_SKIP() << "farmavigil-cli is not built with the sanitizers"
+#else
+#define REQUIRE_CLI() (void)0
+#endif
+
 Saida cli(const QString& pasta, const QStringList& args) {
     QProcess p;
     p.setProgram(QStringLiteral(FV_BINARY_DIR "/src/farmavigil-cli"));
@@ -31,6 +38,7 @@ Saida cli(const QString& pasta, const QStringList& args) {
 }
 
 TEST(CliBanco, InitDbCreatesAMissingDatabaseWhoseProceduresWork) {
+    REQUIRE_CLI();
     testsupport::TestDir dir;
     const Saida s = cli(dir.path(), {"init-db"});
     ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
@@ -57,6 +65,7 @@ TEST(CliBanco, InitDbCreatesAMissingDatabaseWhoseProceduresWork) {
 }
 
 TEST(CliBanco, InitDbUpgradesAnOldDatabase) {
+    REQUIRE_CLI();
     dbtest::BancoVersao banco(25);
     const Saida s = cli(banco.pasta(), {"init-db"});
     ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
@@ -65,6 +74,7 @@ TEST(CliBanco, InitDbUpgradesAnOldDatabase) {
 }
 
 TEST(CliBanco, InitDbCreatesNothingWhenAServerIsConfigured) {
+    REQUIRE_CLI();
     testsupport::TestDir dir;
     data::Configuracao cfg(dir.path());
     cfg.gravarTexto(data::chaves::Servidor, "127.0.0.1");
@@ -78,6 +88,7 @@ TEST(CliBanco, InitDbCreatesNothingWhenAServerIsConfigured) {
 }
 
 TEST(CliBanco, VerificarEstoqueExitsOneAndListsTheRowsThatDiffer) {
+    REQUIRE_CLI();
     testsupport::BancoTeste banco;
     {
         fb::Attachment att;

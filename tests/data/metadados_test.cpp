@@ -2,6 +2,7 @@
 #include "banco_versao.h"
 #include "data/Esquema.h"
 #include "data/UAtualizaBanco.h"
+#include "support/BancoTeste.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QRegularExpression>
@@ -160,6 +161,25 @@ TEST(Metadados, AnUpgradeFromTheBaseDatabaseEndsWithTheSchemaOfANewDatabase) {
         EXPECT_FALSE(linhas.isEmpty() && categoria != "exceptions") << categoria.toStdString();
         EXPECT_TRUE(outras == linhas) << categoria.toStdString() << ":\n" << diferenca(outras, linhas).toStdString();
     }
+}
+
+// The comparison is sharp enough to see what the last steps change.
+TEST(Metadados, ADatabaseAt43DiffersInItsKeysAndNullability) {
+    dbtest::BancoVersao v43(43);
+    testsupport::BancoTeste v46;
+    fb::Attachment a, b;
+    a.attach(v43.parametros());
+    b.attach(v46.parametros());
+    const Metadados antigo = lerMetadados(a);
+    const Metadados atual = lerMetadados(b);
+    a.detach();
+    b.detach();
+    // Step 44 makes the registrations NOT NULL and puts them in the primary keys.
+    for (const char* categoria : {"fields", "indices"})
+        EXPECT_TRUE(antigo.at(categoria) != atual.at(categoria)) << categoria;
+    EXPECT_TRUE(diferenca(antigo.at("indices"), atual.at("indices")).contains("REGISTROMS"));
+    for (const char* categoria : {"generators", "exceptions", "relations", "views"})
+        EXPECT_TRUE(antigo.at(categoria) == atual.at(categoria)) << categoria;
 }
 
 }  // namespace
