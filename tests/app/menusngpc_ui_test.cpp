@@ -558,6 +558,18 @@ TEST_F(Principal, F10TogglesTheNoticePanelAndEveryWindowKeepsItsState) {
     }
 }
 
+TEST_F(Principal, AWindowThatFailsToOpenShowsTheErrorAndTheBackdropCloses) {
+    testes::gravarInventario(*dm, 1);
+    abrir(criarUsuario(*dm, "ADM", "a", todasPermissoes()));
+    w->AlternarPainelAvisos();
+    const bool avisos = w->painelAvisos()->isVisible();
+    const int r = app::AbrirJanela(w.get(), [](QWidget*) -> QDialog* { throw std::runtime_error("tabela ausente"); });
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Error), QStringList{"Erro ao acessar a tela: tabela ausente"});
+    EXPECT_TRUE(w->findChildren<app::TFRMBlack*>().isEmpty());
+    EXPECT_EQ(w->painelAvisos()->isVisible(), avisos);
+}
+
 TEST_F(Principal, TheNoticePageLoadsInTheBrowserWhenAnAddressIsSet) {
     testsupport::FakeHttpServer site;
     site.setDefaultReply({200, "text/html; charset=utf-8", "<html><body><h1>Avisos</h1></body></html>"});
