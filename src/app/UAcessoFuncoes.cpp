@@ -2,6 +2,7 @@
 
 #include "app/FMenuSNGPC.h"
 #include "app/Janelas.h"
+#include "sngpc/UConfProtocolo.h"
 
 namespace app::funcoes {
 
@@ -106,7 +107,7 @@ void FinalizarInventario(TF_MenuSNGPC& p) {
 }
 
 void ProtocoloComunicacao(TF_MenuSNGPC& p) {
-    indisponivel(p, "Configuração do Protocolo de Comunicação com a ANVISA");
+    AbrirJanela(&p, [](QWidget* pai) { return new TFrmConfProtocolo(pai); });
 }
 void EnviarArquivo(TF_MenuSNGPC& p) {
     indisponivel(p, "SNGPC - Geração de Arquivo");

@@ -20,6 +20,7 @@ constexpr int kHTTPS = 2;
 
 TFrmConfProtocolo::TFrmConfProtocolo(QWidget* parent, const QString& pasta)
     : QDialog(parent), pasta_(pasta.isEmpty() ? data::pastaPrograma() : pasta) {
+    setObjectName(QStringLiteral("TFrmConfProtocolo"));
     setWindowTitle(kTitulo);
 
     auto* grupo = new QGroupBox(QStringLiteral("Protocolo de Envio"), this);

@@ -6,6 +6,7 @@
 #include "app/Janelas.h"
 #include "app/JanelasTeste.h"
 #include "common/Formatos.h"
+#include "data/Configuracao.h"
 #include "data/ServicosFabricante.h"
 #include "support/FakeHttpServer.h"
 #include "support/ScriptedDialogs.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -342,8 +344,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoEntrada{"Cadastros", "Fornecedores", "Cadastro de Fornecedores"},
                       CasoEntrada{"Cadastros", "Compradores", "Cadastro de Compradores"},
                       CasoEntrada{"Cadastros", "Prescritores", "Cadastro de Prescritores"},
-                      CasoEntrada{"Configurações", "Protocolo de Comunicação",
-                                  "Configuração do Protocolo de Comunicação com a ANVISA"},
                       CasoEntrada{"Inventário", "Cadastrar Inventário", "Exportação de Inventário para ANVISA (SNGPC)"},
                       CasoEntrada{"Inventário", "Importar Inventário da ANVISA", "Importação do Inventário da Anvisa"},
                       CasoEntrada{"Inventário", "Finalizar Inventário no Programa", "Finalização do Inventário"},
@@ -367,6 +367,21 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoEntrada{"Backup", "Restaurar o Backup", "Restauração do Backup"},
                       CasoEntrada{"Ajuda e Suporte", "Verificar Atualizações", "Atualização do Sistema SNGPC"},
                       CasoEntrada{"Ajuda e Suporte", "Linha de Comando", "Linha de Comando"}));
+
+TEST_F(Principal, ProtocolEntryOpensItsWindowAndWritesTheChoice) {
+    testes::gravarInventario(*dm, 1);
+    abrir(criarUsuario(*dm, "ADM", "a", todasPermissoes()));
+    RoteiroModais roteiro;
+    roteiro.quando("TFrmConfProtocolo", [](QWidget* w) {
+        QRadioButton* http = w->findChild<QRadioButton*>(QStringLiteral("RbHTTP"));
+        ASSERT_NE(http, nullptr);
+        http->setChecked(true);
+        w->close();
+    });
+    w->acao("Configurações", "Protocolo de Comunicação")->trigger();
+    EXPECT_TRUE(roteiro.concluido());
+    EXPECT_EQ(data::Configuracao(banco.pasta()).protocoloHttp(), 1);
+}
 
 struct CasoCondicao {
     const char* menu;
