@@ -53,9 +53,12 @@ Metadados lerMetadados(fb::Attachment& att) {
     Metadados m;
     m["database"] = consultar(att, "SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE");
     m["domains"] = consultar(
-        att, QStringLiteral("SELECT F.RDB$FIELD_NAME, %1, COALESCE(F.RDB$NULL_FLAG, 0) FROM RDB$FIELDS F "
-                            "WHERE COALESCE(F.RDB$SYSTEM_FLAG, 0) = 0 AND F.RDB$FIELD_NAME NOT STARTING WITH 'RDB$'")
-                 .arg(QLatin1String(kTipoCampo)));
+        att,
+        QStringLiteral("SELECT F.RDB$FIELD_NAME, %1, COALESCE(F.RDB$NULL_FLAG, 0), F.RDB$DEFAULT_SOURCE, "
+                       "F.RDB$VALIDATION_SOURCE FROM RDB$FIELDS F "
+                       "WHERE COALESCE(F.RDB$SYSTEM_FLAG, 0) = 0 AND F.RDB$FIELD_NAME NOT STARTING WITH 'RDB$'")
+            .arg(QLatin1String(kTipoCampo)),
+        {9, 10});
     m["relations"] = consultar(att,
                                "SELECT RDB$RELATION_NAME, IIF(RDB$VIEW_BLR IS NULL, 'TABLE', 'VIEW') FROM RDB$RELATIONS "
                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
@@ -68,11 +71,13 @@ Metadados lerMetadados(fb::Attachment& att) {
             "(SELECT COUNT(*) FROM RDB$RELATION_FIELDS X WHERE X.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
             "AND X.RDB$FIELD_POSITION < RF.RDB$FIELD_POSITION), "
             "IIF(RF.RDB$FIELD_SOURCE STARTING WITH 'RDB$', '', TRIM(RF.RDB$FIELD_SOURCE)), %1, "
-            "COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0), COALESCE(RF.RDB$COLLATION_ID, 0) "
+            "COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0), COALESCE(RF.RDB$COLLATION_ID, 0), "
+            "COALESCE(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) "
             "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
             "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
             "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0")
-            .arg(QLatin1String(kTipoCampo)));
+            .arg(QLatin1String(kTipoCampo)),
+        {13});
     m["indices"] = consultar(
         att, QStringLiteral("SELECT %1, I.RDB$RELATION_NAME, COALESCE(I.RDB$UNIQUE_FLAG, 0), "
                             "COALESCE(I.RDB$INDEX_TYPE, 0), COALESCE(I.RDB$INDEX_INACTIVE, 0), "
