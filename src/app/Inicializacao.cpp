@@ -8,7 +8,7 @@
 #include "common/Dialogs.h"
 #include "common/Formatos.h"
 #include "data/Configuracao.h"
-#include "data/Esquema.h"
+#include "data/UAtualizaBanco.h"
 #include "data/UDatacliente.h"
 
 #include <QApplication>
@@ -40,14 +40,13 @@ EtapasInicializacao etapasPadrao() {
     EtapasInicializacao e;
     // Self-update arrives with the update functions; nothing is installed yet.
     e.verificarAtualizacao = [](data::TDatacliente&) { return false; };
-    // Until the upgrade runner lands: only tell own and shared databases apart.
+    // The upgrade runner, or the check of a shared database.
     e.atualizarBanco = [](data::TDatacliente& dm) {
+        const data::ResultadoAtualizacao a = data::AtualizarBanco(dm);
         ResultadoBanco r;
-        try {
-            r.compartilhado = dm.ConsultarValor(QStringLiteral("SELECT MODULO FROM PADRAO")).toString() ==
-                              QLatin1String("DROVANTIS");
-        } catch (const fb::Error&) {
-        }
+        r.falhou = a.falhou;
+        r.compartilhado = a.compartilhado;
+        r.encerrar = a.encerrar;
         return r;
     };
     // The reference imports arrive with the registries.
@@ -90,13 +89,7 @@ Inicializacao::Resultado Inicializacao::executar() {
     // 3-4. Data module and connection. A new installation gets its database first.
     dm_ = std::make_unique<data::TDatacliente>(pasta_);
     try {
-        const QString caminho = cfg.caminhoBanco();
-        if (cfg.servidor().isEmpty() && !QFileInfo::exists(caminho)) {
-            fb::ConnectionParams p;
-            p.database = caminho;
-            p.password = cfg.servico(data::servicos::SenhaBanco);
-            data::CriarBancoDados(p);
-        }
+        data::CriarBancoSeAusente(cfg, cfg.servico(data::servicos::SenhaBanco));
         dm_->ConectarComoAdministrador();
     } catch (const fb::Error& e) {
         dlg.error(nullptr, kTitulo, e.message());

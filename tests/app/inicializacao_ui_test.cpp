@@ -113,6 +113,8 @@ TEST(Inicializacao, FilledTablesAreNotImportedAndASharedDatabaseGetsNoMarker) {
         dm.Executar("INSERT INTO PRESCRITORES (CODIGO, NOME) VALUES (1, 'DR. A')");
         dm.Executar("INSERT INTO INSUMOS (DCB, INSUMO) VALUES ('123', 'X')");
         dm.Executar("UPDATE PADRAO SET MODULO = 'DROVANTIS'");
+        dm.Executar("DELETE FROM VERSOES");
+        dm.Executar("INSERT INTO VERSOES (BANCODEDADOS) VALUES (206)");
     }
     ScriptedDialogs dialogs;
     Registro r;
@@ -124,6 +126,27 @@ TEST(Inicializacao, FilledTablesAreNotImportedAndASharedDatabaseGetsNoMarker) {
     EXPECT_TRUE(ini.datacliente()
                     ->ConsultarValor("SELECT RDB$GET_CONTEXT('USER_SESSION', 'AUTENTIC') FROM RDB$DATABASE")
                     .isNull());
+}
+
+TEST(Inicializacao, AnOutdatedSharedDatabaseEndsTheProgramBeforeTheLogin) {
+    BancoTeste banco;
+    {
+        data::TDatacliente dm(banco.pasta());
+        dm.CarregarParametrosConexao("SYSDBA", "");
+        dm.Conectar();
+        dm.Executar("UPDATE PADRAO SET MODULO = 'DROVANTIS'");
+        dm.Executar("DELETE FROM VERSOES");
+        dm.Executar("INSERT INTO VERSOES (BANCODEDADOS) VALUES (205)");
+    }
+    ScriptedDialogs dialogs;
+    Registro r;
+    app::Inicializacao ini(banco.pasta(), etapasRegistradas(r));
+    ini.nomeInstancia = nomeUnico();
+    EXPECT_EQ(ini.executar(), app::Inicializacao::Resultado::BancoRecusado);
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QString("A versão do banco de dados do DROVANTIS está defazada para esta versão do SNGPC!!! "
+                                  "Favor atualizar o DROVANTIS!!!")});
+    EXPECT_TRUE(r.chamadas.isEmpty());
 }
 
 TEST(Inicializacao, AFailedConnectionShowsTheEnginesTextAndEnds) {
@@ -154,6 +177,8 @@ TEST(Inicializacao, TheSecondAdministratorPasswordOpensQuietly) {
         a.create(p);
         a.executeImmediate("CREATE TABLE PADRAO (MODULO VARCHAR(20))");
         a.executeImmediate("INSERT INTO PADRAO VALUES ('DROVANTIS')");
+        a.executeImmediate("CREATE TABLE VERSOES (BANCODEDADOS INTEGER)");
+        a.executeImmediate("INSERT INTO VERSOES VALUES (206)");
         for (const char* t : {"PRESCRITORES (CODIGO INTEGER, NOME VARCHAR(100), REGISTRO VARCHAR(30))",
                               "TABELAGUIADAFARMACIA (REGISTROMS VARCHAR(13))", "INSUMOS (DCB VARCHAR(20), INSUMO VARCHAR(60))"})
             a.executeImmediate(QStringLiteral("CREATE TABLE ") + t);
