@@ -39,6 +39,10 @@ struct Gerador {
 
 FarmaciaGerada gerarFarmacia(const fb::ConnectionParams& params, const Farmacia& f) {
     data::CriarBancoDados(params);
+    return preencherFarmacia(params, f);
+}
+
+FarmaciaGerada preencherFarmacia(const fb::ConnectionParams& params, const Farmacia& f) {
     fb::Attachment att;
     att.attach(params);
     Gerador g{att, std::mt19937(f.semente)};

@@ -26,5 +26,7 @@ struct FarmaciaGerada {
 
 // Creates the database at params.database and fills it.
 FarmaciaGerada gerarFarmacia(const fb::ConnectionParams& params, const Farmacia& f);
+// Fills an existing database (of any version whose procedures take today's parameters).
+FarmaciaGerada preencherFarmacia(const fb::ConnectionParams& params, const Farmacia& f);
 
 }  // namespace bench

@@ -1,0 +1,67 @@
+// The upgrade from version 25 to 46 of a generated pharmacy, recomputations included.
+#include "Bench.h"
+#include "GeradorFarmacia.h"
+#include "common/Dialogs.h"
+#include "data/ScriptExecutor.h"
+#include "data/UAtualizaBanco.h"
+#include "data/UDatacliente.h"
+
+#include <QDir>
+
+namespace {
+
+// No windows here: messages are dropped and questions answered "Não".
+class DialogosQuietos : public Dialogs {
+public:
+    void information(QWidget*, const QString&, const QString&) override {}
+    void warning(QWidget*, const QString&, const QString&) override {}
+    void error(QWidget*, const QString&, const QString& t) override { erros << t; }
+    bool question(QWidget*, const QString&, const QString&) override { return false; }
+    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
+    QStringList erros;
+};
+
+void medir(bench::Contexto& c, int itens) {
+    DialogosQuietos dialogos;
+    Dialogs::setInstance(&dialogos);
+    const QString pasta = QDir(c.pasta).filePath(QString::number(itens));
+    QDir().mkpath(pasta);
+    fb::ConnectionParams p;
+    p.database = QDir(pasta).filePath(QStringLiteral("VORDANE.FDB"));
+    {
+        fb::Attachment att;
+        att.create(p);
+        data::ScriptExecutor ex(att);
+        ex.runFile(QStringLiteral("base/base.sql"));
+    }
+    data::TDatacliente dm(pasta);
+    dm.ConectarComoAdministrador();
+    data::OpcoesAtualizacao ate25;
+    ate25.ultimaEtapa = 25;
+    data::AtualizarBanco(dm, ate25);
+    dm.Desconectar();
+
+    bench::Farmacia f;
+    f.itens = itens;
+    bench::preencherFarmacia(p, f);
+
+    dm.ConectarComoAdministrador();
+    data::ResultadoAtualizacao r;
+    const double ms = bench::tempoMs([&] { r = data::AtualizarBanco(dm); });
+    Dialogs::setInstance(nullptr);
+    if (r.falhou || r.versao != 46)
+        throw std::runtime_error(QStringLiteral("atualização falhou (versão %1): %2")
+                                     .arg(r.versao)
+                                     .arg(dialogos.erros.join(QStringLiteral(" | ")))
+                                     .toStdString());
+    c.figura(QStringLiteral("upgrade_25_to_46_%1_items").arg(itens), ms / 1000.0, QStringLiteral("s"));
+}
+
+const bench::Registro atualizacao("atualizacao", [](bench::Contexto& c) {
+    medir(c, 50000);
+    medir(c, 200000);
+});
+
+}  // namespace
