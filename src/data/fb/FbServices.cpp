@@ -1,5 +1,6 @@
 // Backup and restore through the Firebird services manager.
 #include "data/fb/Firebird.h"
+#include "data/fb/FbStatus.h"
 
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -12,18 +13,6 @@ namespace {
 
 IMaster* master() {
     return fb_get_master_interface();
-}
-
-Error serviceError(const FbException& e) {
-    char buf[2048];
-    master()->getUtilInterface()->formatStatus(buf, sizeof(buf), e.getStatus());
-    std::vector<intptr_t> codes;
-    const intptr_t* v = e.getStatus()->getErrors();
-    while (v && v[0] != isc_arg_end) {
-        if (v[0] == isc_arg_gds) codes.push_back(v[1]);
-        v += (v[0] == isc_arg_cstring) ? 3 : 2;
-    }
-    return Error(QString::fromLatin1(buf).trimmed(), std::move(codes));
 }
 
 class Service {
@@ -115,7 +104,7 @@ void runService(const ConnectionParams& params, F&& build, const LineCallback& o
         spb->dispose();
         svc.drain(onLine);
     } catch (const FbException& e) {
-        throw serviceError(e);
+        throw detail::erroDoStatus(e);
     }
 }
 

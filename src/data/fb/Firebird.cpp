@@ -1,4 +1,5 @@
 #include "data/fb/Firebird.h"
+#include "data/fb/FbStatus.h"
 
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -34,18 +35,21 @@ private:
 };
 
 Error makeError(const FbException& e) {
-    char buf[2048];
-    master()->getUtilInterface()->formatStatus(buf, sizeof(buf), e.getStatus());
-    std::vector<intptr_t> codes;
-    const intptr_t* v = e.getStatus()->getErrors();
-    while (v && v[0] != isc_arg_end) {
-        if (v[0] == isc_arg_gds) codes.push_back(v[1]);
-        if (v[0] == isc_arg_cstring)
-            v += 3;
-        else
-            v += 2;
+    return detail::erroDoStatus(e);
+}
+
+// Ends a handle (detach, rollback, close). On a failure the handle is released, and the error is
+// raised unless the connection is already gone.
+template <typename H, typename F>
+void encerrar(H* h, F&& f) {
+    try {
+        Status st;
+        f(h, &st);
+    } catch (const FbException& e) {
+        h->release();
+        Error err = makeError(e);
+        if (!err.isConnectionLost()) throw err;
     }
-    return Error(QString::fromLatin1(buf).trimmed(), std::move(codes));
 }
 
 template <typename F>
@@ -104,6 +108,18 @@ void registerMetatype() {
 }  // namespace
 
 // ---------------------------------------------------------------- Error
+
+Error detail::erroDoStatus(const FbException& e) {
+    char buf[2048];
+    master()->getUtilInterface()->formatStatus(buf, sizeof(buf), e.getStatus());
+    std::vector<intptr_t> codes;
+    const intptr_t* v = e.getStatus()->getErrors();
+    while (v && v[0] != isc_arg_end) {
+        if (v[0] == isc_arg_gds) codes.push_back(v[1]);
+        v += (v[0] == isc_arg_cstring) ? 3 : 2;
+    }
+    return Error(QString::fromLatin1(buf).trimmed(), std::move(codes));
+}
 
 Error::Error(const QString& message, std::vector<intptr_t> codes)
     : std::runtime_error(message.toStdString()), message_(message), codes_(std::move(codes)) {}
@@ -338,14 +354,7 @@ void Attachment::detach() {
     if (!handle_) return;
     IAttachment* h = handle_;
     handle_ = nullptr;
-    try {
-        Status st;
-        h->detach(&st);
-    } catch (const FbException& e) {
-        h->release();
-        Error err = makeError(e);
-        if (!err.isConnectionLost()) throw err;
-    }
+    encerrar(h, [](IAttachment* a, ThrowStatusWrapper* st) { a->detach(st); });
 }
 
 void Attachment::drop() {
@@ -446,14 +455,7 @@ void Transaction::rollback() {
     if (!handle_) return;
     ITransaction* h = handle_;
     handle_ = nullptr;
-    try {
-        Status st;
-        h->rollback(&st);
-    } catch (const FbException& e) {
-        h->release();
-        Error err = makeError(e);
-        if (!err.isConnectionLost()) throw err;
-    }
+    encerrar(h, [](ITransaction* t, ThrowStatusWrapper* st) { t->rollback(st); });
 }
 
 // ---------------------------------------------------------------- named parameters
@@ -954,14 +956,7 @@ void Cursor::close() {
     if (!rs_) return;
     IResultSet* rs = rs_;
     rs_ = nullptr;
-    try {
-        Status st;
-        rs->close(&st);
-    } catch (const FbException& e) {
-        rs->release();
-        Error err = makeError(e);
-        if (!err.isConnectionLost()) throw err;
-    }
+    encerrar(rs, [](IResultSet* r, ThrowStatusWrapper* st) { r->close(st); });
 }
 
 }  // namespace fb
