@@ -29,6 +29,10 @@ struct Gerador {
     int sorteio(int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); }
 
     void marcador(fb::Transaction& t) {
+        // Older schemas have neither the marker procedure nor the guard that needs it.
+        fb::Statement existe(t, QStringLiteral(
+            "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'PROC_SETCONTEXTO'"));
+        if (existe.scalar().toInt() == 0) return;
         fb::Statement s(t, QStringLiteral("EXECUTE PROCEDURE PROC_SETCONTEXTO(:V)"));
         s.set("V", QString::fromLatin1(data::MarcadorSessao));
         s.execute();
