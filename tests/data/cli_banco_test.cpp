@@ -2,6 +2,7 @@
 #include "banco_versao.h"
 #include "data/Configuracao.h"
 #include "movimentos.h"
+#include "version.h"
 #include "support/BancoTeste.h"
 
 #include <QFileInfo>
@@ -35,6 +36,17 @@ Saida cli(const QString& pasta, const QStringList& args) {
     }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(CliBanco, VersaoPrintsTheProgramVersionAndUnknownCommandsFail) {
+    REQUIRE_CLI();
+    testsupport::TestDir dir;
+    const Saida v = cli(dir.path(), {"versao"});
+    EXPECT_EQ(v.codigo, 0);
+    EXPECT_EQ(v.out.trimmed(), QStringLiteral(FV_VERSION_TEXT));
+    const Saida x = cli(dir.path(), {"nada"});
+    EXPECT_EQ(x.codigo, 2);
+    EXPECT_TRUE(x.err.contains("Comando desconhecido: nada")) << x.err.toStdString();
 }
 
 TEST(CliBanco, InitDbCreatesAMissingDatabaseWhoseProceduresWork) {
