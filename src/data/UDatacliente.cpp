@@ -191,6 +191,7 @@ TDatacliente::TDatacliente(const QString& pastaPrograma, QObject* parent)
 
 TDatacliente::~TDatacliente() {
     cursores_.clear();
+    liberarPreparados();
     traProc_.reset();
     try {
         att_.detach();
@@ -227,7 +228,17 @@ void TDatacliente::ConectarComoAdministrador() {
     }
 }
 
+void TDatacliente::liberarPreparados() {
+    try {
+        estoqueComRegistro_.reset();
+        estoqueSemRegistro_.reset();
+        traEstoque_.reset();
+    } catch (...) {
+    }
+}
+
 void TDatacliente::Desconectar() {
+    liberarPreparados();
     traProc_.reset();
     try {
         att_.detach();
@@ -238,6 +249,7 @@ void TDatacliente::Desconectar() {
 
 bool TDatacliente::GarantirConexao() {
     if (att_.isAttached() && att_.ping()) return false;
+    liberarPreparados();
     traProc_.reset();
     att_.abandon();
     att_.attach(params_);
@@ -375,9 +387,16 @@ fb::Decimal TDatacliente::AnalisaEstoqueExato(const QString& codigoProduto, cons
             "WHERE T.TIPO = :TIPO AND T.CODIGOPRODUTO = :COD%5 AND TRIM(T.LOTE) = :LOTE "
             "AND C.DATATRANSFERENCIA <= :DATA), 0) AS NUMERIC(18,6)) AS SALDO FROM RDB$DATABASE")
             .arg(f("Q."), f("I."), f("S."), f("P."), f("T."));
+    GarantirConexao();
+    if (!traEstoque_ || !traEstoque_->isActive())
+        traEstoque_ = std::make_unique<fb::Transaction>(att_, fb::TransactionMode::ReadOnly);
+    std::unique_ptr<fb::Statement>& st = registro.isEmpty() ? estoqueSemRegistro_ : estoqueComRegistro_;
+    if (!st) st = std::make_unique<fb::Statement>(*traEstoque_, sql);
+    st->clearParams();
     QVariantMap p{{"TIPO", tipoProduto}, {"COD", codigoProduto}, {"LOTE", lote.trimmed()}, {"DATA", dataLimite}};
     if (!registro.isEmpty()) p.insert("REG", registro);
-    const QVariant v = ConsultarValor(sql, p);
+    bind(*st, p);
+    const QVariant v = st->scalar();
     return fb::isDecimal(v) ? v.value<fb::Decimal>().rescaled(6) : fb::toDecimal(v, 6);
 }
 

@@ -164,6 +164,11 @@ private:
     fb::ConnectionParams params_;
     fb::Attachment att_;
     std::shared_ptr<fb::Transaction> traProc_;
+    // The stock query runs at every item typed: kept prepared in a read-only transaction.
+    void liberarPreparados();
+    std::unique_ptr<fb::Transaction> traEstoque_;
+    std::unique_ptr<fb::Statement> estoqueComRegistro_;
+    std::unique_ptr<fb::Statement> estoqueSemRegistro_;
     std::map<QString, std::unique_ptr<Consulta>> cursores_;
 };
 

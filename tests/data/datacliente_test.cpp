@@ -134,6 +134,21 @@ TEST_F(Datacliente, AnalisaEstoqueAddsTheMovementsUpToTheDate) {
     EXPECT_DOUBLE_EQ(dm->AnalisaEstoque("P1", reg, d, "M", "OUTRO"), 0.0);
     EXPECT_DOUBLE_EQ(dm->AnalisaEstoque("P1", reg, d, "I", "L1"), 0.0);
     EXPECT_EQ(dm->AnalisaEstoqueExato("P1", reg, d, "M", "L1").toString(), "15.000000");
+
+    // A loss committed afterwards is seen by the next call (no stale snapshot).
+    data::Procedimento perda(*dm, "PROC_CADASTRAPERDA");
+    dm->IniciarTransacao(perda);
+    perda.setParametro("DATAPERDA", d);
+    perda.setParametro("TIPO", "M");
+    perda.setParametro("CODIGOPRODUTO", "P1");
+    perda.setParametro("MOTIVO", "1");
+    perda.setParametro("REGISTROMS", reg);
+    perda.setParametro("LOTE", "L1");
+    perda.setParametro("QUANTIDADE", fb::toVariant(fb::Decimal{1500, 3}));
+    perda.setParametro("UNIDADEMEDIDA", "CX");
+    ASSERT_TRUE(dm->FinalizarTransacao(perda, true, true)) << dialogs.messages().join('\n').toStdString();
+    EXPECT_EQ(dm->AnalisaEstoqueExato("P1", reg, d, "M", "L1").toString(), "13.500000");
+    EXPECT_EQ(dm->AnalisaEstoqueExato("P1", reg, d.addDays(-1), "M", "L1").toString(), "15.000000");
 }
 
 TEST_F(Datacliente, FinalizarTransacaoCutsTextAndRollsBackEverythingOnFailure) {
