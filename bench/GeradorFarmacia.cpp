@@ -231,7 +231,7 @@ FarmaciaGerada preencherFarmacia(const fb::ConnectionParams& params, const Farma
             transf.execute();
             ++g.itens;
         }
-        if (g.itens % 5000 < 6) m.commitRetaining();
+        if (g.itens % 5000 < 6) m.commit();  // the statements start the next one
     }
 
     if (f.receitasSemana > 0 || f.entradasSemana > 0) {
@@ -240,7 +240,16 @@ FarmaciaGerada preencherFarmacia(const fb::ConnectionParams& params, const Farma
         for (int k = 0; k < f.receitasSemana; ++k) receita(r.inicioSemana.addDays(k % 7), 4);
         for (int k = 0; k < f.entradasSemana; ++k) nota(r.inicioSemana.addDays(k % 7), 1);
     }
-    m.commit();
+    if (m.isActive()) m.commit();
+    // Read every movement once, as a pharmacy's daily use would, so that old record versions
+    // are collected before anything is measured.
+    {
+        fb::Transaction l(att, fb::TransactionMode::ReadOnly);
+        for (const char* tabela : {"ENTRADACONTROLADOS", "ITENSENTRADACONTROLADOS", "SAIDACONTROLADOS",
+                                   "ITENSSAIDACONTROLADOS", "ITENSPERDA", "TRANSFERENCIAANVISA",
+                                   "ITENSTRANSFERENCIAANVISA", "ESTOQUEANVISA", "ESTOQUEINSUMO", "PRODUTOS"})
+            fb::Statement(l, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabela))).scalar();
+    }
     r.itens = g.itens;
     return r;
 }
