@@ -1,6 +1,6 @@
 #include "app/FAbout.h"
 
-#include "app/Janelas.h"
+#include "common/Janelas.h"
 #include "app/Versao.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "app/FCadastro.h"
 
 #include "app/FSenhaSuporte.h"
-#include "app/Janelas.h"
+#include "common/Janelas.h"
 #include "common/Cnpj.h"
 #include "common/Dialogs.h"
 #include "common/Mascaras.h"

@@ -1,6 +1,6 @@
 #include "app/FConfigData.h"
 
-#include "app/Janelas.h"
+#include "common/Janelas.h"
 #include "common/Dialogs.h"
 #include "common/Formatos.h"
 #include "data/UDatacliente.h"

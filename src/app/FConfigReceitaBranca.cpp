@@ -1,6 +1,6 @@
 #include "app/FConfigReceitaBranca.h"
 
-#include "app/Janelas.h"
+#include "common/Janelas.h"
 #include "common/Dialogs.h"
 #include "data/UDatacliente.h"
 

@@ -1,6 +1,6 @@
 #include "app/FErro.h"
 
-#include "app/Janelas.h"
+#include "common/Janelas.h"
 #include "data/Configuracao.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "app/FFuncionarios.h"
 
 #include "app/FCadSenha.h"
-#include "app/Janelas.h"
+#include "common/Janelas.h"
 #include "app/UUsuarios.h"
 #include "common/Dialogs.h"
 #include "common/GridModel.h"

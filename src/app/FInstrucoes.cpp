@@ -1,6 +1,6 @@
 #include "app/FInstrucoes.h"
 
-#include "app/Janelas.h"
+#include "common/Janelas.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

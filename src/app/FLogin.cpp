@@ -2,7 +2,7 @@
 
 #include "app/FMenuSNGPC.h"
 #include "app/FRecuperaSenha.h"
-#include "app/Janelas.h"
+#include "common/Janelas.h"
 #include "app/URecuperaSenha.h"
 #include "app/UUsuarios.h"
 #include "common/Dialogs.h"

@@ -2,7 +2,7 @@
 // The main window: menus, the row of large buttons with their pop-out panels, the status bar,
 // the notice panel, permissions, and the work done when the program closes.
 
-#include "app/Janelas.h"
+#include "common/Janelas.h"
 
 #include <QFrame>
 #include <QHash>

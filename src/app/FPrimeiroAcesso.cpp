@@ -1,6 +1,6 @@
 #include "app/FPrimeiroAcesso.h"
 
-#include "app/Janelas.h"
+#include "common/Janelas.h"
 #include "app/UUsuarios.h"
 #include "common/Dialogs.h"
 #include "data/UDatacliente.h"

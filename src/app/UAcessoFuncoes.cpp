@@ -1,7 +1,7 @@
 #include "app/UAcessoFuncoes.h"
 
 #include "app/FMenuSNGPC.h"
-#include "app/Janelas.h"
+#include "common/Janelas.h"
 #include "sngpc/UConfProtocolo.h"
 
 namespace app::funcoes {

@@ -3,7 +3,7 @@
 #include "app/FLogin.h"
 #include "app/FMenuSNGPC.h"
 #include "app/FPrimeiroAcesso.h"
-#include "app/Janelas.h"
+#include "common/Janelas.h"
 #include "app/UUsuarios.h"
 #include "data/Configuracao.h"
 #include "data/UDatacliente.h"

@@ -3,7 +3,7 @@
 #include "app/FCadastro.h"
 #include "app/FInstrucoes.h"
 #include "app/FMenuSNGPC.h"
-#include "app/Janelas.h"
+#include "common/Janelas.h"
 #include "app/JanelasTeste.h"
 #include "common/Formatos.h"
 #include "data/Configuracao.h"
@@ -44,7 +44,7 @@ protected:
     }
     void TearDown() override {
         w.reset();
-        app::AplicarTema(false);
+        AplicarTema(false);
     }
     // The main window of `usuario`, shown and past its first-showing work.
     app::TF_MenuSNGPC& abrir(int usuario, bool erroScript = false) {
@@ -194,7 +194,7 @@ TEST_F(Principal, WithoutInventoryTheMigrationInstructionsShowOverTheBackdrop) {
     abrir(u);
     EXPECT_TRUE(roteiro.concluido());
     EXPECT_TRUE(w->exibido());
-    EXPECT_TRUE(w->findChildren<app::TFRMBlack*>().isEmpty());  // the backdrop is gone
+    EXPECT_TRUE(w->findChildren<TFRMBlack*>().isEmpty());  // the backdrop is gone
 }
 
 TEST_F(Principal, AFailedUpgradeSkipsTheInstructions) {
@@ -303,7 +303,7 @@ TEST_P(PortaoMovimentacao, OpensMovementsOnlyAfterTheInventoryDay) {
         w->acao(menu, entrada)->trigger();
         ASSERT_EQ(dialogs.messages().size(), esperadas.size() + 1) << entrada.toStdString();
         EXPECT_EQ(dialogs.messages().mid(0, esperadas.size()), esperadas);
-        EXPECT_EQ(dialogs.messages().last(), QString(app::MensagemIndisponivel));
+        EXPECT_EQ(dialogs.messages().last(), QString(::MensagemIndisponivel));
     }
 }
 
@@ -333,7 +333,7 @@ TEST_P(EntradasPendentes, SayPlainlyThatTheFunctionIsNotAvailableYet) {
     a->trigger();
     ASSERT_EQ(dialogs.calls().size(), 1);
     EXPECT_EQ(dialogs.calls().front().title, QString(GetParam().titulo));
-    EXPECT_EQ(dialogs.calls().front().text, QString(app::MensagemIndisponivel));
+    EXPECT_EQ(dialogs.calls().front().text, QString(::MensagemIndisponivel));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -502,7 +502,7 @@ TEST_F(Principal, APanelEntryRunsTheMenuEntry) {
     QPushButton* bspo = w->painelAberto()->findChild<QPushButton*>("pnlItemBSPO");
     ASSERT_NE(bspo, nullptr);
     QTest::mouseClick(bspo, Qt::LeftButton);
-    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Information), QStringList{app::MensagemIndisponivel});
+    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Information), QStringList{::MensagemIndisponivel});
     EXPECT_EQ(w->painelAberto(), nullptr);
 }
 
@@ -513,7 +513,7 @@ TEST_F(Principal, TheThemeIsAppliedAtOnceAndStored) {
     EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 150);
     w->acao("Configuração do Tema", "Tema Escuro")->trigger();
     EXPECT_EQ(cfg().tema(), "E");
-    EXPECT_TRUE(app::temaEscuro());
+    EXPECT_TRUE(::temaEscuro());
     EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 80);
     EXPECT_TRUE(w->findChild<QWidget*>("barraBotoes")->styleSheet().contains("#1f4d2b"));
     EXPECT_TRUE(w->acao("Configuração do Tema", "Tema Escuro")->isChecked());
@@ -530,7 +530,7 @@ TEST_F(Principal, TheStoredThemeAndSearchModeAreReadAtCreation) {
     c.gravarTexto("PesquisaAposENTER", "1");
     c.salvar();
     app::TF_MenuSNGPC m(*dm);
-    EXPECT_TRUE(app::temaEscuro());
+    EXPECT_TRUE(::temaEscuro());
     EXPECT_TRUE(m.acao("Configuração do Tema", "Tema Escuro")->isChecked());
     EXPECT_TRUE(m.VarPesquisaAposEnter);
     EXPECT_TRUE(m.acao("Configurações", "Pesquisar após o ENTER")->isChecked());
@@ -578,10 +578,10 @@ TEST_F(Principal, AWindowThatFailsToOpenShowsTheErrorAndTheBackdropCloses) {
     abrir(criarUsuario(*dm, "ADM", "a", todasPermissoes()));
     w->AlternarPainelAvisos();
     const bool avisos = w->painelAvisos()->isVisible();
-    const int r = app::AbrirJanela(w.get(), [](QWidget*) -> QDialog* { throw std::runtime_error("tabela ausente"); });
+    const int r = ::AbrirJanela(w.get(), [](QWidget*) -> QDialog* { throw std::runtime_error("tabela ausente"); });
     EXPECT_EQ(r, -1);
     EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Error), QStringList{"Erro ao acessar a tela: tabela ausente"});
-    EXPECT_TRUE(w->findChildren<app::TFRMBlack*>().isEmpty());
+    EXPECT_TRUE(w->findChildren<TFRMBlack*>().isEmpty());
     EXPECT_EQ(w->painelAvisos()->isVisible(), avisos);
 }
 

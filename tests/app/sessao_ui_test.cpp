@@ -6,7 +6,7 @@
 #include "app/FMenuSNGPC.h"
 #include "app/FPrimeiroAcesso.h"
 #include "app/Inicializacao.h"
-#include "app/Janelas.h"
+#include "common/Janelas.h"
 #include "app/JanelasTeste.h"
 #include "app/USessao.h"
 #include "support/ScriptedDialogs.h"
@@ -41,7 +41,7 @@ app::EtapasInicializacao etapasRapidas() {
 
 class Sessao : public ::testing::Test {
 protected:
-    void TearDown() override { app::AplicarTema(false); }
+    void TearDown() override { AplicarTema(false); }
     testsupport::TestDir dir;
     ScriptedDialogs dialogs;
 };

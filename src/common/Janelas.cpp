@@ -1,4 +1,4 @@
-#include "app/Janelas.h"
+#include "common/Janelas.h"
 
 #include "common/Dialogs.h"
 #include "common/EnterMoveFocusFilter.h"
@@ -12,8 +12,6 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <memory>
-
-namespace app {
 
 namespace {
 
@@ -143,4 +141,3 @@ void PrepararJanela(QDialog* janela, const QString& titulo) {
     installEnterMoveFocus(janela);
 }
 
-}  // namespace app

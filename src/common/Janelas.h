@@ -9,8 +9,6 @@
 class QPainter;
 class QRect;
 
-namespace app {
-
 // --- theme -------------------------------------------------------------------
 
 // "E" dark, anything else light; applied to the whole application at once.
@@ -52,4 +50,3 @@ void FuncaoIndisponivel(QWidget* principal, const QString& titulo);
 // Common set-up of a dialog: caption, Enter moves the focus, freed by its owner.
 void PrepararJanela(QDialog* janela, const QString& titulo);
 
-}  // namespace app
