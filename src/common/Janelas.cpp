@@ -140,4 +140,3 @@ void PrepararJanela(QDialog* janela, const QString& titulo) {
     janela->setWindowTitle(titulo);
     installEnterMoveFocus(janela);
 }
-

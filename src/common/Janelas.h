@@ -49,4 +49,3 @@ void FuncaoIndisponivel(QWidget* principal, const QString& titulo);
 
 // Common set-up of a dialog: caption, Enter moves the focus, freed by its owner.
 void PrepararJanela(QDialog* janela, const QString& titulo);
-

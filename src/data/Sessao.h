@@ -8,14 +8,14 @@
 namespace data {
 
 struct Sessao {
-    int codigoUsuario = 0;           // FUNCIONARIOS.CODIGO
-    QString nomeUsuario;             // FUNCIONARIOS.NOME
-    QStringList permissoes;          // FUNCIONARIOS columns whose value is "Y"
-    bool bancoCompartilhado = false; // PADRAO.MODULO = "DROVANTIS"
-    bool pesquisaAposEnter = false;  // vordane.ini PesquisaAposENTER
-    QString usuarioAnvisa;           // PADRAO.EMAILEMPRESA
-    QString senhaAnvisa;             // first 8 characters of PADRAO.SENHAANVISA, trimmed
-    QString cnpj;                    // PADRAO.CGC as stored
+    int codigoUsuario = 0;            // FUNCIONARIOS.CODIGO
+    QString nomeUsuario;              // FUNCIONARIOS.NOME
+    QStringList permissoes;           // FUNCIONARIOS columns whose value is "Y"
+    bool bancoCompartilhado = false;  // PADRAO.MODULO = "DROVANTIS"
+    bool pesquisaAposEnter = false;   // vordane.ini PesquisaAposENTER
+    QString usuarioAnvisa;            // PADRAO.EMAILEMPRESA
+    QString senhaAnvisa;              // first 8 characters of PADRAO.SENHAANVISA, trimmed
+    QString cnpj;                     // PADRAO.CGC as stored
 
     bool tem(const char* coluna) const { return permissoes.contains(QLatin1String(coluna)); }
 };
