@@ -54,7 +54,50 @@ QString resolverPastaPrograma(const QStringList& args, const QString& pastaExecu
     }
     const QString env = qEnvironmentVariable("FARMAVIGIL_HOME");
     if (!env.isEmpty()) return QDir(env).absolutePath();
-    return QDir(pastaExecutavel).absolutePath();
+    const QFileInfo exe(pastaExecutavel);
+    if (!pastaDeProgramasDoSistema(pastaExecutavel) && exe.isDir() && exe.isWritable())
+        return QDir(pastaExecutavel).absolutePath();
+    const QString usuario = pastaProgramaDoUsuario();
+    criarPastaPrograma(usuario, pastaReferenciasInstaladas(pastaExecutavel));
+    // The embedded engine's lock files go to /tmp/firebird by default, a folder that the first
+    // user of the workstation (or a Firebird server) owns and every other user is refused.
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(QDir(usuario).filePath(QStringLiteral(".firebird"))));
+    return usuario;
+}
+
+bool pastaDeProgramasDoSistema(const QString& pasta) {
+    QString p = QFileInfo(pasta).canonicalFilePath();
+    if (p.isEmpty()) p = QDir::cleanPath(QDir(pasta).absolutePath());
+    for (const char* raiz : {"/usr", "/bin", "/sbin"}) {
+        const QString r = QString::fromLatin1(raiz);
+        if (p == r || p.startsWith(r + QLatin1Char('/'))) return true;
+    }
+    return false;
+}
+
+QString pastaProgramaDoUsuario() {
+    // The XDG rule: a relative XDG_DATA_HOME is ignored.
+    QString dados = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dados.isEmpty() || QDir::isRelativePath(dados)) dados = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(dados + QStringLiteral("/farmavigil"));
+}
+
+QString pastaReferenciasInstaladas(const QString& pastaExecutavel) {
+    return QDir::cleanPath(QDir(pastaExecutavel).absoluteFilePath(QStringLiteral("../share/farmavigil")));
+}
+
+bool criarPastaPrograma(const QString& pasta, const QString& referencias) {
+    if (QFileInfo(pasta).isDir()) return true;
+    if (!QDir().mkpath(pasta)) return false;
+    const QDir origem(referencias);
+    for (const QString& nome : origem.entryList(QDir::Files | QDir::Readable)) {
+        const QString destino = QDir(pasta).filePath(nome);
+        // Shipped read-only; the user's copy is the user's to replace.
+        if (QFile::copy(origem.filePath(nome), destino))
+            QFile::setPermissions(destino, QFile::permissions(destino) | QFileDevice::WriteOwner);
+    }
+    return true;
 }
 
 QString pastaPrograma() {

@@ -9,8 +9,20 @@ namespace data {
 
 // --- program folder -------------------------------------------------------
 
-// --home DIR, else FARMAVIGIL_HOME, else the executable's folder.
+// --home DIR, else FARMAVIGIL_HOME, else the executable's folder. An installed program (its folder
+// one of the system's program folders, or not writable) uses pastaProgramaDoUsuario() instead,
+// created on first use with the reference files shipped beside the program; unless FIREBIRD_LOCK
+// is set, the embedded engine then keeps its lock files in that folder's ".firebird".
 QString resolverPastaPrograma(const QStringList& args, const QString& pastaExecutavel);
+// Folders under /usr, /bin or /sbin: they hold programs, never a program's data.
+bool pastaDeProgramasDoSistema(const QString& pasta);
+// $XDG_DATA_HOME/farmavigil, else ~/.local/share/farmavigil.
+QString pastaProgramaDoUsuario();
+// Reference files of an installed program: <prefix>/share/farmavigil beside <prefix>/bin.
+QString pastaReferenciasInstaladas(const QString& pastaExecutavel);
+// Creates a missing FOLDER with a copy of every file of REFERENCIAS; an existing folder is left
+// alone. False when the folder cannot be created.
+bool criarPastaPrograma(const QString& pasta, const QString& referencias);
 // The folder chosen at start-up (set once by the program, the CLI or a test).
 QString pastaPrograma();
 void definirPastaPrograma(const QString& pasta);
@@ -60,7 +72,7 @@ inline constexpr auto LancamentoMiligrama = "LancamentoMiligrama";
 
 // Keys of the section Servicos: addresses and credentials of outside systems.
 namespace servicos {
-inline constexpr auto SenhaBanco = "SenhaBanco";                      // first administrator password
+inline constexpr auto SenhaBanco = "SenhaBanco";                        // first administrator password
 inline constexpr auto SenhaBancoAlternativa = "SenhaBancoAlternativa";  // second attempt
 inline constexpr auto SNGPCHost = "SNGPCHost";
 }  // namespace servicos
