@@ -19,7 +19,8 @@ fail() {
   exit 1
 }
 
-TMP=$(mktemp -d)
+# Under /tmp, whatever TMPDIR says: the ordinary user must reach it.
+TMP=$(mktemp -d -p /tmp farmavigil-pacote.XXXXXX)
 trap 'chmod -R u+w "$TMP" 2>/dev/null; rm -rf "$TMP"' EXIT
 chmod 0755 "$TMP"
 
