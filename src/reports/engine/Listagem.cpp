@@ -90,10 +90,10 @@ Relatorio MontarListagem(std::shared_ptr<const Listagem> l) {
     if (!l->grupos.isEmpty()) {
         s.chaveGrupo = [l](int i) { return l->grupos.value(i); };
         s.cabecalhoGrupo = [l](int i) {
-            return Banda{kLinha + 4, [l, i](Pintor& p, const Contexto&) {
-                             p.texto(0, 3, p.largura(), kLinha, l->grupos.value(i), Qt::AlignLeft | Qt::AlignVCenter,
-                                     7.5, true);
-                         }};
+            // up to two lines, so long group lines (a prescription's data) are not cut
+            const QString t = l->grupos.value(i);
+            return Banda{2 * kLinha + 4,
+                         [t](Pintor& p, const Contexto&) { p.paragrafo(0, 3, p.largura(), 2 * kLinha, t, 7.5, true); }};
         };
     }
     if (!l->rodape.isEmpty())
