@@ -208,6 +208,7 @@ void Visualizar(QWidget* pai, const Relatorio& r) {
     QPrinter impressora(QPrinter::HighResolution);
     impressora.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), r.orientacao, QMarginsF()));
     QPrintPreviewDialog dlg(&impressora, pai);
+    dlg.setObjectName(QStringLiteral("PreviewRelatorio"));
     dlg.setWindowTitle(r.titulo);
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&r](QPrinter* p) { Imprimir(r, *p); });
     if (auto* barra = dlg.findChild<QToolBar*>()) {
