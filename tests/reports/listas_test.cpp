@@ -73,6 +73,30 @@ TEST_F(Relatorios, BookCarriesTheBalanceOverAndSplitsBatchesOnRequest) {
     EXPECT_TRUE(tl.contains(QStringLiteral("LX 3,000000")));
 }
 
+// Raw materials: outputs of 3 x 0.3333 (0.9999) print rounded to three decimals in the period,
+// while the carried-over line sums the earlier ones unrounded.
+TEST_F(Relatorios, BookOfRawMaterialsRoundsThePeriodOutputsOnly) {
+    insumo("123", "INSUMO LIVRO", "A1");
+    insumo("456", "INSUMO ANTIMICROBIANO", "A1", {}, "A");
+    entrada(dia(2, 1), {Item{"I", "123", "", "LI", "10"}});
+    entrada(dia(2, 1), {Item{"I", "456", "", "LA", "5"}}, "124", "A");  // the item's class becomes the material's
+    saida(dia(3, 1), {Item{"I", "123", "", "LI", "3", "0.3333"}});
+    saida(dia(5, 10), {Item{"I", "123", "", "LI", "3", "0.3333"}});
+    OpcoesLivro o{dia(5, 1), dia(5, 31), QLatin1Char('I'), QLatin1Char('A'), false, false};  // controlled only
+    const auto v = LerLivro(*dm, o);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0].produto, "123 - INSUMO LIVRO");
+    EXPECT_EQ(mi(v[0].saida), mi("0.9999"));
+    EXPECT_EQ(mi(v[0].estoque), mi("9.0001"));
+    EXPECT_EQ(mi(v[1].saida), mi("1"));
+    EXPECT_EQ(mi(v[1].estoque), mi("8.0001"));
+    const QString t = pdf(MontarLivro(v, o, LerEmpresa(*dm)));
+    EXPECT_TRUE(t.contains(QStringLiteral("Livro Eletrônico de Insumos")));
+    EXPECT_TRUE(t.contains(QStringLiteral("123 - INSUMO LIVRO")));
+    EXPECT_TRUE(t.contains(QStringLiteral("0,000000 1,000000 0,000000 8,000100")));
+    EXPECT_FALSE(t.contains(QStringLiteral("INSUMO ANTIMICROBIANO")));
+}
+
 TEST_F(Relatorios, BookStartsEachProductOnANewPageOnRequest) {
     produto("P1", "ALFA", "CX");
     produto("P2", "BETA", "CX");
