@@ -29,24 +29,71 @@ QFont Pintor::fonte(double tamanho, bool negrito) const {
     return f;
 }
 
+double Pintor::Fonte::estimar(const QString& t) {
+    if (avancos.empty()) avancos.assign(256, -1);
+    double w = 0;
+    for (const QChar c : t) {
+        const ushort u = c.unicode();
+        if (u > 255) return -1;
+        if (avancos[u] < 0) avancos[u] = metricas.horizontalAdvance(c);
+        w += avancos[u];
+    }
+    return w;
+}
+
+Pintor::Fonte& Pintor::usar(double tamanho, bool negrito) {
+    const int chave = static_cast<int>(tamanho * 100) * 2 + (negrito ? 1 : 0);
+    Fonte* f = nullptr;
+    for (const auto& [k, v] : fontes_)
+        if (k == chave) f = v.get();
+    if (!f) {
+        const QFont q = fonte(tamanho, negrito);
+        fontes_.emplace_back(chave, std::make_unique<Fonte>(Fonte{q, QFontMetricsF(q, p_.device()), {}}));
+        f = fontes_.back().second.get();
+    }
+    if (f != atual_) {
+        p_.setFont(f->fonte);
+        atual_ = f;
+    }
+    return *f;
+}
+
 double Pintor::larguraTexto(const QString& texto, double tamanho, bool negrito) const {
     return QFontMetricsF(fonte(tamanho, negrito), p_.device()).horizontalAdvance(texto) / escala_;
 }
 
+// Single-line text placed by its baseline: much cheaper than laying it out in a rectangle,
+// which matters for reports of thousands of pages.
 void Pintor::texto(double x, double y, double w, double h, const QString& texto, Qt::Alignment alin, double tamanho,
                    bool negrito) {
     if (texto.isEmpty()) return;
-    const QFont f = fonte(tamanho, negrito);
-    p_.setFont(f);
+    Fonte& f = usar(tamanho, negrito);
     const QRectF r = caixa(x, y, w, h);
-    const QString t = QFontMetricsF(f, p_.device()).elidedText(texto, Qt::ElideRight, r.width());
-    p_.drawText(r, static_cast<int>(alin) | Qt::TextSingleLine, t);
+    QString t = texto;
+    // the sum of the characters' advances is enough unless the text nearly fills its box
+    double largura = f.estimar(t);
+    if (largura < 0 || largura > 0.97 * r.width()) largura = f.metricas.horizontalAdvance(t);
+    if (largura > r.width()) {
+        t = f.metricas.elidedText(texto, Qt::ElideRight, r.width());
+        largura = f.metricas.horizontalAdvance(t);
+    }
+    double px = r.left();
+    if (alin & Qt::AlignRight)
+        px = r.right() - largura;
+    else if (alin & Qt::AlignHCenter)
+        px = r.left() + (r.width() - largura) / 2;
+    double py = r.top() + f.metricas.ascent();
+    if (alin & Qt::AlignVCenter)
+        py = r.top() + (r.height() + f.metricas.ascent() - f.metricas.descent()) / 2;
+    else if (alin & Qt::AlignBottom)
+        py = r.bottom() - f.metricas.descent();
+    p_.drawText(QPointF(px, py), t);
 }
 
 void Pintor::paragrafo(double x, double y, double w, double h, const QString& texto, double tamanho, bool negrito,
                        Qt::Alignment alin) {
     if (texto.isEmpty()) return;
-    p_.setFont(fonte(tamanho, negrito));
+    usar(tamanho, negrito);
     p_.drawText(caixa(x, y, w, h), static_cast<int>(alin) | Qt::TextWordWrap, texto);
 }
 

@@ -8,12 +8,14 @@
 // pass, one page at a time.
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -61,6 +63,17 @@ public:
 
 private:
     QRectF caixa(double x, double y, double w, double h) const;
+    // Fonts and their metrics on this device, made once per size and weight.
+    struct Fonte {
+        QFont fonte;
+        QFontMetricsF metricas;
+        std::vector<double> avancos;  // advance of each Latin-1 character, -1 until measured
+        // Width of a Latin-1 text from the characters' advances (no kerning); -1 for other text.
+        double estimar(const QString& t);
+    };
+    Fonte& usar(double tamanho, bool negrito);
+    std::vector<std::pair<int, std::unique_ptr<Fonte>>> fontes_;
+    const Fonte* atual_ = nullptr;
     QPainter& p_;
     double escala_;
     double x_ = 0;
