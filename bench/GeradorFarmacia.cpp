@@ -30,14 +30,23 @@ struct Gerador {
 
     void marcador(fb::Transaction& t) {
         // Older schemas have neither the marker procedure nor the guard that needs it.
-        fb::Statement existe(t, QStringLiteral(
-            "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'PROC_SETCONTEXTO'"));
+        fb::Statement existe(
+            t, QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'PROC_SETCONTEXTO'"));
         if (existe.scalar().toInt() == 0) return;
         fb::Statement s(t, QStringLiteral("EXECUTE PROCEDURE PROC_SETCONTEXTO(:V)"));
         s.set("V", QString::fromLatin1(data::MarcadorSessao));
         s.execute();
     }
 };
+
+const QStringList kListas = {"A1", "A2", "A3", "B1", "B2", "C1", "C2", "C3", "C4", "C5", "D1"};
+
+// A raw material's list: most in B1 and C1 (the commonest in pharmacies), the rest spread.
+QString listaInsumo(int i) {
+    if (i % 3 == 0) return QStringLiteral("B1");
+    if (i % 3 == 1) return QStringLiteral("C1");
+    return kListas.at((i / 3) % kListas.size());
+}
 
 }  // namespace
 
@@ -59,15 +68,35 @@ FarmaciaGerada preencherFarmacia(const fb::ConnectionParams& params, const Farma
 
     // Registries and the inventory: two batches per medicine, one per raw material.
     {
-        fb::Statement ins(t, QStringLiteral("INSERT INTO INSUMOS (DCB, INSUMO, LISTA, CLASSETERAPEUTICA) VALUES (:D, :N, 'B1', 'C')"));
+        // Raw materials (and so the principles made of them) spread over the lists and both classes.
+        fb::Statement ins(
+            t, QStringLiteral("INSERT INTO INSUMOS (DCB, INSUMO, LISTA, CLASSETERAPEUTICA) VALUES (:D, :N, :L, :C)"));
         for (int i = 0; i < f.insumos; ++i) {
             ins.set("D", dcb(i));
             ins.set("N", QStringLiteral("INSUMO CONTROLADO %1").arg(i));
+            ins.set("L", listaInsumo(i));
+            ins.set("C", i % 4 == 3 ? QStringLiteral("A") : QStringLiteral("C"));
             ins.execute();
         }
-        fb::Statement inv(t, QStringLiteral(
-            "INSERT INTO INVENTARIOANVISA (TIPO, CODIGO, LOTE, NOME, APRESENTACAO, QUANTIDADE, REGISTROMS, "
-            "VENCIMENTO, UNIDADEMEDIDA, CLASSETERAPEUTICA) VALUES (:T, :C, :L, :N, :A, :Q, :R, :V, :U, 'C')"));
+        // The report list selections, as the report windows create them.
+        fb::Statement lst(
+            t,
+            QStringLiteral(
+                "UPDATE OR INSERT INTO LISTARELATORIOSANVISA (RELATORIO, A1, A2, A3, B1, B2, C1, C2, C3, C4, C5, D1) "
+                "VALUES (:R, :A1, :A2, :A3, :B1, :B2, :C1, :C2, :C3, :C4, :C5, :D1) MATCHING (RELATORIO)"));
+        const std::pair<const char*, QStringList> selecoes[] = {{"BSPO", kListas},
+                                                                {"BMPO", {"A1", "A2", "A3", "B2", "C4"}},
+                                                                {"RMNRA", {"A1", "A2", "A3"}},
+                                                                {"RMNRB", {"B2"}}};
+        for (const auto& [rel, marcadas] : selecoes) {
+            lst.set("R", QString::fromLatin1(rel));
+            for (const QString& l : kListas) lst.set(l, marcadas.contains(l) ? l : QStringLiteral("XX"));
+            lst.execute();
+        }
+        fb::Statement inv(
+            t, QStringLiteral(
+                   "INSERT INTO INVENTARIOANVISA (TIPO, CODIGO, LOTE, NOME, APRESENTACAO, QUANTIDADE, REGISTROMS, "
+                   "VENCIMENTO, UNIDADEMEDIDA, CLASSETERAPEUTICA) VALUES (:T, :C, :L, :N, :A, :Q, :R, :V, :U, 'C')"));
         for (int i = 0; i < f.medicamentos; ++i)
             for (int l = 0; l < 2; ++l) {
                 inv.set("T", "M");
@@ -98,12 +127,14 @@ FarmaciaGerada preencherFarmacia(const fb::ConnectionParams& params, const Farma
         grava.set("D", r.inventario);
         grava.execute();
         // Each medicine has one active principle among the raw materials.
-        fb::Statement pa(t, QStringLiteral(
-            "INSERT INTO PRINCIPIOSATIVOS (CODIGOPRODUTO, DCB, INSUMO, LISTA) VALUES (:C, :D, :N, 'B1')"));
+        fb::Statement pa(
+            t,
+            QStringLiteral("INSERT INTO PRINCIPIOSATIVOS (CODIGOPRODUTO, DCB, INSUMO, LISTA) VALUES (:C, :D, :N, :L)"));
         for (int i = 0; i < f.medicamentos; ++i) {
             pa.set("C", codigoMed(i));
             pa.set("D", dcb(i % f.insumos));
             pa.set("N", QStringLiteral("INSUMO CONTROLADO %1").arg(i % f.insumos));
+            pa.set("L", listaInsumo(i % f.insumos));
             pa.execute();
         }
     }
@@ -111,17 +142,19 @@ FarmaciaGerada preencherFarmacia(const fb::ConnectionParams& params, const Farma
 
     fb::Transaction m(att);
     g.marcador(m);
-    fb::Statement saida(m, QStringLiteral(
-        "EXECUTE PROCEDURE PROC_SAIDACONTROLADOS(:CR, :DV, '2', :NN, :DP, 'DR. FULANO', '12345', 'CRM', 'SP', "
-        "'COMPRADOR', '1', '123456', 'SSP', 'SP', NULL, NULL, NULL, NULL, '1', :TP, :CP, :RM, :L, :Q, NULL, :UF, "
-        ":QU, :UM, NULL, NULL, NULL)"));
-    fb::Statement entrada(m, QStringLiteral(
-        "EXECUTE PROCEDURE PROC_ENTRADACONTROLADOS(:CN, 'C', :D, :D, :NN, '11222333000181', :T, :C, :R, :L, :V, :Q, "
-        ":U, NULL, NULL, 'C')"));
-    fb::Statement perda(m, QStringLiteral(
-        "EXECUTE PROCEDURE PROC_CADASTRAPERDA(:D, :T, :C, '1', :R, :L, :Q, :U, NULL)"));
-    fb::Statement transf(m, QStringLiteral(
-        "EXECUTE PROCEDURE PROC_TRANSFERENCIAANVISA(:CN, :D, :D, :NN, '11444777000161', :T, :C, :R, :L, :Q, :U, NULL)"));
+    fb::Statement saida(
+        m,
+        QStringLiteral(
+            "EXECUTE PROCEDURE PROC_SAIDACONTROLADOS(:CR, :DV, '2', :NN, :DP, 'DR. FULANO', '12345', 'CRM', 'SP', "
+            "'COMPRADOR', '1', '123456', 'SSP', 'SP', NULL, NULL, NULL, NULL, '1', :TP, :CP, :RM, :L, :Q, NULL, :UF, "
+            ":QU, :UM, NULL, NULL, NULL)"));
+    fb::Statement entrada(m, QStringLiteral("EXECUTE PROCEDURE PROC_ENTRADACONTROLADOS(:CN, 'C', :D, :D, :NN, "
+                                            "'11222333000181', :T, :C, :R, :L, :V, :Q, "
+                                            ":U, NULL, NULL, 'C')"));
+    fb::Statement perda(m,
+                        QStringLiteral("EXECUTE PROCEDURE PROC_CADASTRAPERDA(:D, :T, :C, '1', :R, :L, :Q, :U, NULL)"));
+    fb::Statement transf(m, QStringLiteral("EXECUTE PROCEDURE PROC_TRANSFERENCIAANVISA(:CN, :D, :D, :NN, "
+                                           "'11444777000161', :T, :C, :R, :L, :Q, :U, NULL)"));
 
     auto medicamento = [&](int& i, QString& lote) {
         i = g.sorteio(f.medicamentos);

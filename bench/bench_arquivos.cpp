@@ -47,21 +47,25 @@ const bench::Registro arquivos("arquivos", [](bench::Contexto& c) {
     int linhas = 0;
     const double select = bench::medianaMs(5, [&] {
         fb::Transaction t(dm.IBVordane(), fb::TransactionMode::ReadOnly);
-        fb::Statement s(t, QStringLiteral(
-            "SELECT I.SEQUENCIAL, I.CODIGOPRODUTO, I.REGISTROMS, I.LOTE, I.QUANTIDADE, I.QUANTUNIDADEINSUMO, "
-            "I.UNIDADEMEDIDA, S.SEQUENCIAL, S.DATAVENDA, S.TIPORECEITUARIO, S.NUMERONOTIFICACAO, S.DATAPRESCRICAO, "
-            "S.NOMEPRESCRITOR, S.REGPROFISSIONAL, S.CONSELHOPROFISSIONAL, S.UFCONSELHO, S.NOMECOMPRADOR, "
-            "S.TIPODOCUMENTO, S.NUMERODOCUMENTO, S.ORGAOEXPEDIDOR, S.UFDOCUMENTO "
-            "FROM SAIDACONTROLADOS S JOIN ITENSSAIDACONTROLADOS I ON I.SEQUENCIALSAIDA = S.SEQUENCIAL "
-            "WHERE S.DATAVENDA BETWEEN :A AND :B ORDER BY S.DATAVENDA, S.SEQUENCIAL, I.SEQUENCIAL"));
+        fb::Statement s(
+            t,
+            QStringLiteral(
+                "SELECT I.SEQUENCIAL, I.CODIGOPRODUTO, I.REGISTROMS, I.LOTE, I.QUANTIDADE, I.QUANTUNIDADEINSUMO, "
+                "I.UNIDADEMEDIDA, S.SEQUENCIAL, S.DATAVENDA, S.TIPORECEITUARIO, S.NUMERONOTIFICACAO, S.DATAPRESCRICAO, "
+                "S.NOMEPRESCRITOR, S.REGPROFISSIONAL, S.CONSELHOPROFISSIONAL, S.UFCONSELHO, S.NOMECOMPRADOR, "
+                "S.TIPODOCUMENTO, S.NUMERODOCUMENTO, S.ORGAOEXPEDIDOR, S.UFDOCUMENTO "
+                "FROM SAIDACONTROLADOS S JOIN ITENSSAIDACONTROLADOS I ON I.SEQUENCIALSAIDA = S.SEQUENCIAL "
+                "WHERE S.DATAVENDA BETWEEN :A AND :B ORDER BY S.DATAVENDA, S.SEQUENCIAL, I.SEQUENCIAL"));
         s.set("A", g.inicioSemana);
         s.set("B", g.fimSemana);
         linhas = 0;
         auto cur = s.open();
         while (cur->next()) ++linhas;
-        fb::Statement e(t, QStringLiteral(
-            "SELECT I.*, E.* FROM ENTRADACONTROLADOS E JOIN ITENSENTRADACONTROLADOS I ON I.SEQUENCIALENTRADA = E.SEQUENCIAL "
-            "WHERE E.DATARECEBIMENTO BETWEEN :A AND :B ORDER BY E.DATARECEBIMENTO, E.SEQUENCIAL, I.SEQUENCIAL"));
+        fb::Statement e(
+            t, QStringLiteral(
+                   "SELECT I.*, E.* FROM ENTRADACONTROLADOS E JOIN ITENSENTRADACONTROLADOS I ON I.SEQUENCIALENTRADA = "
+                   "E.SEQUENCIAL "
+                   "WHERE E.DATARECEBIMENTO BETWEEN :A AND :B ORDER BY E.DATARECEBIMENTO, E.SEQUENCIAL, I.SEQUENCIAL"));
         e.set("A", g.inicioSemana);
         e.set("B", g.fimSemana);
         auto cur2 = e.open();
@@ -71,9 +75,8 @@ const bench::Registro arquivos("arquivos", [](bench::Contexto& c) {
     const double rssAntes = memoriaAtualMb();
     zerarPicoMemoria();
     QString caminho;
-    const double arquivo = bench::medianaMs(5, [&] {
-        caminho = GerarArquivoMovimentacao(dm, g.inicioSemana, g.fimSemana);
-    });
+    const double arquivo =
+        bench::medianaMs(5, [&] { caminho = GerarArquivoMovimentacao(dm, g.inicioSemana, g.fimSemana); });
     const double pico = picoMemoriaMb();
     c.figura(QStringLiteral("movement_file_week_rows"), linhas, QStringLiteral("rows"));
     c.figura(QStringLiteral("movement_file_week"), arquivo, QStringLiteral("ms"));

@@ -4,11 +4,22 @@
 #include "data/Esquema.h"
 #include "data/UDatacliente.h"
 #include "data/fb/Firebird.h"
+#include "reports/Relatorios.h"
 
 #include <QDir>
 #include <QFile>
 
 namespace {
+
+// A memory line of /proc/self/status ("VmRSS:", "VmHWM:") in MB; 0 where there is none.
+double memoriaMb(const char* campo) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith(campo))
+            return l.mid(static_cast<int>(qstrlen(campo))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
 
 const bench::Registro banco("banco", [](bench::Contexto& c) {
     // A new database at the current version, median of three.
@@ -78,20 +89,50 @@ const bench::Registro banco("banco", [](bench::Contexto& c) {
     });
     c.figura(QStringLiteral("proc_movlotes_one_batch"), movlotes, QStringLiteral("ms"));
 
+    // Report procedures over a quarter and a year, each figure with the rows it returned.
     const QDate q0 = g.inventario.addDays(1);
     const QDate q1 = q0.addMonths(3).addDays(-1);
-    c.figura(QStringLiteral("proc_bspo_quarter"),
-             bench::tempoMs([&] { dm.Consultar(QStringLiteral("SELECT * FROM PROC_BSPO(:A, :B)"), {{"A", q0}, {"B", q1}}); }),
-             QStringLiteral("ms"));
-    c.figura(QStringLiteral("proc_bmpo_quarter"),
-             bench::tempoMs([&] { dm.Consultar(QStringLiteral("SELECT * FROM PROC_BMPO(:A, :B)"), {{"A", q0}, {"B", q1}}); }),
-             QStringLiteral("ms"));
-    c.figura(QStringLiteral("proc_livroregistro_year"),
-             bench::tempoMs([&] {
-                 dm.Consultar(QStringLiteral("SELECT * FROM PROC_LIVROREGISTRO('M', 'C', :A, :B, 'N')"),
-                              {{"A", g.inventario.addDays(1)}, {"B", hoje}});
-             }),
-             QStringLiteral("ms"));
+    auto consulta = [&](const char* nome, const QString& sql, const QVariantMap& p) {
+        size_t linhas = 0;
+        const double ms = bench::tempoMs([&] { linhas = dm.Consultar(sql, p).size(); });
+        c.figura(QString::fromLatin1(nome), ms, QStringLiteral("ms"));
+        c.figura(QString::fromLatin1(nome) + QStringLiteral("_rows"), static_cast<double>(linhas),
+                 QStringLiteral("rows"));
+    };
+    consulta("proc_bspo_quarter", QStringLiteral("SELECT * FROM PROC_BSPO(:A, :B)"), {{"A", q0}, {"B", q1}});
+    consulta("proc_bmpo_quarter", QStringLiteral("SELECT * FROM PROC_BMPO(:A, :B)"), {{"A", q0}, {"B", q1}});
+    consulta("proc_livroregistro_year", QStringLiteral("SELECT * FROM PROC_LIVROREGISTRO('M', 'T', :A, :B, 'N')"),
+             {{"A", g.inventario.addDays(1)}, {"B", hoje}});
+
+    // The same reports to PDF, as the windows and the command line write them.
+    const int ano = q0.year();
+    const int tri = reports::TrimestreDe(q0);
+    const reports::Periodo pt = reports::PeriodoTrimestre(ano, tri);
+    auto pdf = [&](const char* nome, const size_t& linhas, const std::function<reports::Relatorio()>& preparar) {
+        int paginas = 0;
+        const double ms = bench::tempoMs([&] {
+            paginas = reports::GerarPdf(preparar(), QDir(c.pasta).filePath(QString::fromLatin1(nome) + ".pdf"));
+        });
+        c.figura(QString::fromLatin1(nome), ms / 1000.0, QStringLiteral("s"));
+        c.figura(QString::fromLatin1(nome) + QStringLiteral("_rows"), static_cast<double>(linhas),
+                 QStringLiteral("rows"));
+        c.figura(QString::fromLatin1(nome) + QStringLiteral("_pages"), paginas, QStringLiteral("pages"));
+    };
+    pdf("bspo_quarter_pdf", reports::LerBSPO(dm, pt).balanco.size(),
+        [&] { return reports::PrepararBSPO(dm, ano, tri); });
+    pdf("bmpo_quarter_pdf", reports::LerBMPO(dm, pt).balanco.size(),
+        [&] { return reports::PrepararBMPO(dm, ano, tri); });
+    reports::OpcoesLivro livro;
+    livro.de = g.inventario.addDays(1);
+    livro.ate = hoje;
+    const double rssAntes = memoriaMb("VmRSS:");
+    size_t linhasLivro = 0;
+    pdf("book_year_pdf", linhasLivro, [&] {
+        auto linhas = reports::LerLivro(dm, livro);
+        linhasLivro = linhas.size();
+        return reports::MontarLivro(std::move(linhas), livro, reports::LerEmpresa(dm));
+    });
+    c.figura(QStringLiteral("book_year_pdf_memory_growth"), memoriaMb("VmHWM:") - rssAntes, QStringLiteral("MB"));
 });
 
 }  // namespace

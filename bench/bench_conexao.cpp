@@ -15,7 +15,10 @@ const bench::Registro conexao("conexao", [](bench::Contexto& c) {
     data::CriarBancoDados(p);
 
     // Warm the engine once so that neither figure carries its start.
-    { fb::Attachment a; a.attach(p); }
+    {
+        fb::Attachment a;
+        a.attach(p);
+    }
 
     const int n = 15;
     const double bruto = bench::medianaMs(n, [&] {

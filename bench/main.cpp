@@ -1,7 +1,7 @@
 #include "Bench.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
@@ -29,7 +29,9 @@ void Contexto::figura(const QString& nome, double valor, const QString& unidade)
 
 // Usage: fv_bench [filter]  (runs the groups whose name contains filter)
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The report figures paint text, which needs the GUI application (offscreen, no display).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const QString filtro = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     // FV_BENCH_DIR keeps the generated databases for inspection; otherwise a temporary folder.
     QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("fv-bench-XXXXXX")));

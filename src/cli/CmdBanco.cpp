@@ -57,7 +57,8 @@ const cli::Registro initDb(
         const data::ResultadoAtualizacao r = data::AtualizarBanco(*dm);
         if (r.compartilhado) {
             if (r.encerrar)
-                throw cli::ErroComando{QStringLiteral("Banco de dados do DROVANTIS recusado (versão %1).").arg(r.versao)};
+                throw cli::ErroComando{
+                    QStringLiteral("Banco de dados do DROVANTIS recusado (versão %1).").arg(r.versao)};
             c.out << "Banco de dados compartilhado com o DROVANTIS (versão " << r.versao
                   << "): nenhuma etapa executada.\n";
             return 0;

@@ -7,7 +7,11 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <map>
+#include <memory>
 
 namespace cli {
 
@@ -56,7 +60,20 @@ std::unique_ptr<data::TDatacliente> Contexto::abrirBanco() const {
 }  // namespace cli
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Reports paint text, which needs the GUI application; it runs offscreen (no display used).
+    bool relatorio = false;
+    for (int i = 1; i < argc; ++i) relatorio = relatorio || qstrcmp(argv[i], "relatorio") == 0;
+    if (relatorio && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (relatorio && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        // a private runtime folder, so the GUI application starts without a warning on stderr
+        const QString dir = QDir::temp().filePath(QStringLiteral("farmavigil-runtime-") +
+                                                  qEnvironmentVariable("USER", QStringLiteral("usuario")));
+        if (QDir().mkpath(dir) && QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir));
+    }
+    std::unique_ptr<QCoreApplication> aplicacao =
+        relatorio ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *aplicacao;
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);
