@@ -65,6 +65,16 @@ bool PrepararArquivoBanco(const data::Configuracao& cfg, QWidget* pai) {
         data::CriarBancoConfigurado(cfg, senha);
         return true;
     }
+    if (!s.bancoAnterior.isEmpty() && dlg.question(pai, kTitulo, data::textos::AnteriorEncontrado(s))) {
+        try {
+            data::RecolocarBancoAnterior(s);
+        } catch (const data::ErroArquivo& e) {
+            dlg.error(pai, kTitulo, e.mensagem());
+            return false;
+        }
+        dlg.information(pai, kTitulo, data::textos::AnteriorRecolocado(s));
+        return true;
+    }
     if (!s.copiaSeguranca.isEmpty() && dlg.question(pai, kTitulo, data::textos::CopiaEncontrada(s)))
         return restaurarCopia(s, pai);
     if (!s.pastaExiste) {

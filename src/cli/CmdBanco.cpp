@@ -12,13 +12,23 @@
 namespace {
 
 // Before connecting: only a new installation gets a database unasked; any other missing
-// database is created only with --criar, and a safety copy beside it is put back only with
-// --restaurar-copia. Returns true when it created the database.
+// database is created only with --criar, and the database kept aside by an interrupted restore
+// (else a safety copy) beside it is put back only with --restaurar-copia. Returns true when it
+// created the database.
 bool prepararArquivo(cli::Contexto& c, const data::Configuracao& cfg) {
     const data::SituacaoBanco s = data::VerificarArquivoBanco(cfg);
     if (s.configuracaoIlegivel) throw cli::ErroComando{data::textos::ConfiguracaoIlegivel(cfg)};
     if (!s.local || s.existe) return false;
     const bool criar = c.args.contains(QStringLiteral("--criar"));
+    if (!s.bancoAnterior.isEmpty() && c.args.contains(QStringLiteral("--restaurar-copia"))) {
+        try {
+            data::RecolocarBancoAnterior(s);
+        } catch (const data::ErroArquivo& e) {
+            throw cli::ErroComando{e.mensagem()};
+        }
+        c.out << data::textos::AnteriorRecolocado(s) << "\n";
+        return false;
+    }
     if (!s.copiaSeguranca.isEmpty() && c.args.contains(QStringLiteral("--restaurar-copia"))) {
         try {
             c.out << data::textos::CopiaRestaurada(s, data::RestaurarCopiaSeguranca(s)) << "\n";
@@ -33,7 +43,12 @@ bool prepararArquivo(cli::Contexto& c, const data::Configuracao& cfg) {
         if (!s.pastaExiste)
             texto += QStringLiteral(" A pasta \"%1\" não existe ou não está acessível.")
                          .arg(QDir::toNativeSeparators(QFileInfo(s.arquivo).absolutePath()));
-        if (!s.copiaSeguranca.isEmpty())
+        if (!s.bancoAnterior.isEmpty())
+            texto += QStringLiteral(
+                         " Existe o banco de dados \"%1\" guardado por uma restauração que não terminou: use "
+                         "init-db --restaurar-copia para colocá-lo de volta.")
+                         .arg(QDir::toNativeSeparators(s.bancoAnterior));
+        else if (!s.copiaSeguranca.isEmpty())
             texto += QStringLiteral(
                          " Existe a cópia de segurança \"%1\" gravada em %2: use init-db --restaurar-copia "
                          "para restaurá-la.")

@@ -179,9 +179,14 @@ SituacaoBanco VerificarArquivoBanco(const Configuracao& cfg) {
         s.copiaSeguranca = copia;
         s.dataCopia = QFileInfo(copia).lastModified();
     }
+    if (!s.existe) {
+        const QFileInfo anterior(NomeBancoAnterior(s.arquivo));
+        const QString achado = arquivoNaPasta(anterior.absolutePath(), anterior.fileName());
+        if (QFileInfo(achado).isFile()) s.bancoAnterior = achado;
+    }
     const bool padrao = mesmoArquivo(s.arquivo, QDir(cfg.pasta()).filePath(QString::fromLatin1(NomeBancoPadrao)));
-    s.novaInstalacao = !s.existe && s.pastaExiste && padrao && s.copiaSeguranca.isEmpty() && !s.configuracaoIlegivel &&
-                       !temDadosNaPasta(cfg.pasta());
+    s.novaInstalacao = !s.existe && s.pastaExiste && padrao && s.copiaSeguranca.isEmpty() &&
+                       s.bancoAnterior.isEmpty() && !s.configuracaoIlegivel && !temDadosNaPasta(cfg.pasta());
     return s;
 }
 
@@ -191,6 +196,18 @@ bool BancoDanificado(const fb::Error& erro) {
     for (auto c : codigos)
         if (erro.hasCode(c)) return true;
     return false;
+}
+
+QString NomeBancoAnterior(const QString& arquivo) {
+    const QFileInfo info(arquivo);
+    const QString sufixo = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral("_ANTIGO") + sufixo);
+}
+
+void RecolocarBancoAnterior(const SituacaoBanco& s) {
+    if (s.bancoAnterior.isEmpty() || !QFileInfo::exists(s.bancoAnterior))
+        throw ErroArquivo(QStringLiteral("O banco de dados anterior de \"%1\" não foi encontrado.").arg(s.arquivo));
+    TrocarArquivo(s.bancoAnterior, s.arquivo, QString());
 }
 
 QString RestaurarCopiaSeguranca(const SituacaoBanco& s) {
@@ -241,6 +258,20 @@ QString CopiaEncontrada(const SituacaoBanco& s) {
                "O banco de dados \"%1\" não foi encontrado, mas existe a cópia de segurança \"%2\" gravada "
                "em %3!!!\n\nDeseja restaurar essa cópia como banco de dados?")
         .arg(QDir::toNativeSeparators(s.arquivo), QDir::toNativeSeparators(s.copiaSeguranca), dataHora(s.dataCopia));
+}
+
+QString AnteriorEncontrado(const SituacaoBanco& s) {
+    return QStringLiteral(
+               "O banco de dados \"%1\" não foi encontrado, mas existe o banco de dados \"%2\", gravado em "
+               "%3, guardado por uma restauração que não terminou!!!\n\nDeseja colocá-lo de volta como "
+               "banco de dados?")
+        .arg(QDir::toNativeSeparators(s.arquivo), QDir::toNativeSeparators(s.bancoAnterior),
+             dataHora(QFileInfo(s.bancoAnterior).lastModified()));
+}
+
+QString AnteriorRecolocado(const SituacaoBanco& s) {
+    return QStringLiteral("O banco de dados \"%1\" foi colocado de volta em \"%2\".")
+        .arg(QDir::toNativeSeparators(s.bancoAnterior), QDir::toNativeSeparators(s.arquivo));
 }
 
 QString BancoDanificado(const SituacaoBanco& s, const QString& erro) {

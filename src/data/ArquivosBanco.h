@@ -63,6 +63,9 @@ struct SituacaoBanco {
     bool novaInstalacao = false;        // may be created without asking
     QString copiaSeguranca;             // BKPTEMP.FBK beside the database, empty when none
     QDateTime dataCopia;                // when the safety copy was written
+    // NAME_ANTIGO.EXT beside a missing database: the database a restore moved aside before it
+    // was cut off. Empty when none, or when the database is there.
+    QString bancoAnterior;
 };
 
 // A new installation is only the default file in the program folder, missing, with no other
@@ -73,6 +76,13 @@ SituacaoBanco VerificarArquivoBanco(const Configuracao& cfg);
 // database at all), as opposed to a file that is busy, unreachable or refused.
 bool BancoDanificado(const fb::Error& erro);
 
+// Name under which a restore keeps the database it replaces (VORDANE.FDB: VORDANE_ANTIGO.FDB).
+QString NomeBancoAnterior(const QString& arquivo);
+
+// Moves the database kept by an interrupted restore back to the missing database's path.
+// Throws ErroArquivo.
+void RecolocarBancoAnterior(const SituacaoBanco& s);
+
 // Puts the safety copy back at the database's path; the copy itself stays. A file found at
 // the path (a damaged database) is kept beside it under a name with the date and time, which
 // is returned (empty when there was none). Throws ErroArquivo.
@@ -80,10 +90,12 @@ QString RestaurarCopiaSeguranca(const SituacaoBanco& s);
 
 // User texts of these situations.
 namespace textos {
-QString BancoNaoEncontrado(const SituacaoBanco& s);                    // question: create an empty one?
-QString PastaNaoEncontrada(const SituacaoBanco& s);                    // error: the folder is missing
-QString ConfiguracaoIlegivel(const Configuracao& cfg);                 // error: vordane.ini unreadable
-QString CopiaEncontrada(const SituacaoBanco& s);                       // question: restore the copy?
+QString BancoNaoEncontrado(const SituacaoBanco& s);     // question: create an empty one?
+QString PastaNaoEncontrada(const SituacaoBanco& s);     // error: the folder is missing
+QString ConfiguracaoIlegivel(const Configuracao& cfg);  // error: vordane.ini unreadable
+QString CopiaEncontrada(const SituacaoBanco& s);        // question: restore the copy?
+QString AnteriorEncontrado(const SituacaoBanco& s);     // question: move the old one back?
+QString AnteriorRecolocado(const SituacaoBanco& s);
 QString BancoDanificado(const SituacaoBanco& s, const QString& erro);  // question: restore?
 QString CopiaRestaurada(const SituacaoBanco& s, const QString& guardado);
 }  // namespace textos

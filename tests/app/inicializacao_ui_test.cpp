@@ -256,6 +256,22 @@ INSTANTIATE_TEST_SUITE_P(Casos, CopiaDeixada,
                                            CasoCopia{"BesideADamagedDatabase", true}),
                          [](const ::testing::TestParamInfo<CasoCopia>& i) { return std::string(i.param.nome); });
 
+TEST(Inicializacao, TheDatabaseKeptByAnInterruptedRestoreIsOfferedBack) {
+    BancoTeste banco;
+    ASSERT_TRUE(QFile::rename(banco.caminho(), banco.arquivo("VORDANE_ANTIGO.FDB")));
+    ScriptedDialogs dialogs;
+    dialogs.answerQuestion(true);
+    Registro r;
+    app::Inicializacao ini(banco.pasta(), etapasRegistradas(r));
+    ini.nomeInstancia = nomeUnico();
+    ASSERT_EQ(ini.executar(), app::Inicializacao::Resultado::Continuar) << dialogs.messages().join('\n').toStdString();
+    const QStringList perguntas = dialogs.texts(ScriptedDialogs::Kind::Question);
+    ASSERT_EQ(perguntas.size(), 1);
+    EXPECT_TRUE(perguntas.front().contains(banco.arquivo("VORDANE_ANTIGO.FDB")));
+    EXPECT_TRUE(QFileInfo::exists(banco.caminho()));
+    EXPECT_FALSE(QFileInfo::exists(banco.arquivo("VORDANE_ANTIGO.FDB")));
+}
+
 TEST(Inicializacao, AnUnreadableSettingsFileIsNamedAndNoDatabaseIsCreated) {
     testsupport::TestDir dir;
     QDir().mkpath(dir.file("vordane.ini"));

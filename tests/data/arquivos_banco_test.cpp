@@ -271,3 +271,28 @@ TEST(ArquivosBanco, ADamagedDatabaseIsToldApartAndTheSafetyCopyPutBackKeepingIt)
 }
 
 }  // namespace
+
+namespace {
+
+// A restore cut off between moving the database aside and moving the restored one in leaves
+// NAME_ANTIGO.FDB beside a missing database: it is recognised and moved back.
+TEST(ArquivosBanco, TheDatabaseKeptByAnInterruptedRestoreIsRecognisedAndMovedBack) {
+    testsupport::BancoTeste banco;
+    ASSERT_TRUE(QFile::rename(banco.caminho(), banco.arquivo("VORDANE_ANTIGO.FDB")));
+    escrever(banco.arquivo("VORDANE.TMP"), "restauracao pela metade");
+    const data::Configuracao cfg(banco.pasta());
+    EXPECT_FALSE(data::CriarBancoSeAusente(cfg));
+    const data::SituacaoBanco s = data::VerificarArquivoBanco(cfg);
+    EXPECT_FALSE(s.existe);
+    EXPECT_FALSE(s.novaInstalacao);
+    ASSERT_EQ(s.bancoAnterior, banco.arquivo("VORDANE_ANTIGO.FDB"));
+    EXPECT_TRUE(data::textos::AnteriorEncontrado(s).contains(QDir::toNativeSeparators(s.bancoAnterior)));
+
+    data::RecolocarBancoAnterior(s);
+    EXPECT_FALSE(QFileInfo::exists(banco.arquivo("VORDANE_ANTIGO.FDB")));
+    EXPECT_EQ(versaoDoArquivo(banco.caminho()), data::VersaoAtualEsquema);
+    EXPECT_EQ(ler(banco.arquivo("VORDANE.TMP")), "restauracao pela metade");
+    EXPECT_TRUE(data::VerificarArquivoBanco(cfg).bancoAnterior.isEmpty());
+}
+
+}  // namespace
