@@ -1,7 +1,6 @@
 // The upgrade from version 25 to 46 of a generated pharmacy, recomputations included.
 #include "Bench.h"
 #include "GeradorFarmacia.h"
-#include "common/Dialogs.h"
 #include "data/ScriptExecutor.h"
 #include "data/UAtualizaBanco.h"
 #include "data/UDatacliente.h"
@@ -10,22 +9,7 @@
 
 namespace {
 
-// No windows here: messages are dropped and questions answered "Não".
-class DialogosQuietos : public Dialogs {
-public:
-    void information(QWidget*, const QString&, const QString&) override {}
-    void warning(QWidget*, const QString&, const QString&) override {}
-    void error(QWidget*, const QString&, const QString& t) override { erros << t; }
-    bool question(QWidget*, const QString&, const QString&) override { return false; }
-    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    QStringList erros;
-};
-
 void medir(bench::Contexto& c, int itens) {
-    DialogosQuietos dialogos;
-    Dialogs::setInstance(&dialogos);
     const QString pasta = QDir(c.pasta).filePath(QString::number(itens));
     QDir().mkpath(pasta);
     fb::ConnectionParams p;
@@ -50,12 +34,9 @@ void medir(bench::Contexto& c, int itens) {
     dm.ConectarComoAdministrador();
     data::ResultadoAtualizacao r;
     const double ms = bench::tempoMs([&] { r = data::AtualizarBanco(dm); });
-    Dialogs::setInstance(nullptr);
     if (r.falhou || r.versao != 46)
-        throw std::runtime_error(QStringLiteral("atualização falhou (versão %1): %2")
-                                     .arg(r.versao)
-                                     .arg(dialogos.erros.join(QStringLiteral(" | ")))
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("atualização falhou (versão %1): %2").arg(r.versao).arg(r.erro).toStdString());
     c.figura(QStringLiteral("upgrade_25_to_46_%1_items").arg(itens), ms / 1000.0, QStringLiteral("s"));
 }
 

@@ -3,6 +3,7 @@
 #include "app/FFlagAbertura.h"
 #include "app/FMenuSNGPC.h"
 #include "app/InstanciaUnica.h"
+#include "app/UAberturaBanco.h"
 #include "app/USessao.h"
 #include "app/Versao.h"
 #include "common/Dialogs.h"
@@ -42,7 +43,8 @@ EtapasInicializacao etapasPadrao() {
     e.verificarAtualizacao = [](data::TDatacliente&) { return false; };
     // The upgrade runner, or the check of a shared database.
     e.atualizarBanco = [](data::TDatacliente& dm) {
-        const data::ResultadoAtualizacao a = data::AtualizarBanco(dm);
+        const data::ResultadoAtualizacao a = data::AtualizarBanco(dm, OpcoesAtualizacaoJanela());
+        MostrarResultadoAtualizacao(a);
         ResultadoBanco r;
         r.falhou = a.falhou;
         r.compartilhado = a.compartilhado;
@@ -86,11 +88,16 @@ Inicializacao::Resultado Inicializacao::executar() {
         abertura->mostrarComFade();
     }
 
-    // 3-4. Data module and connection. A new installation gets its database first.
+    // 3-4. Data module and connection. Only a new installation gets a database unasked.
     dm_ = std::make_unique<data::TDatacliente>(pasta_);
     try {
-        data::CriarBancoSeAusente(cfg, cfg.servico(data::servicos::SenhaBanco));
-        dm_->ConectarComoAdministrador();
+        if (!PrepararArquivoBanco(cfg)) return Resultado::FalhaConexao;
+        try {
+            dm_->ConectarComoAdministrador();
+        } catch (const fb::Error& e) {
+            if (!OferecerCopiaSeguranca(cfg, e)) throw;
+            dm_->ConectarComoAdministrador();
+        }
     } catch (const fb::Error& e) {
         dlg.error(nullptr, kTitulo, e.message());
         return Resultado::FalhaConexao;

@@ -1,70 +1,128 @@
 // Database subcommands: init-db (new database or upgrade) and verificar-estoque (stock check).
 #include "cli/Comandos.h"
-#include "common/Dialogs.h"
+#include "data/ArquivosBanco.h"
 #include "data/Configuracao.h"
 #include "data/UAtualizaBanco.h"
 #include "data/UDatacliente.h"
 #include "data/UVerificaEstoque.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
-// Messages of the runner go to the error stream; questions take the answer given on the
-// command line ("--sim" answers yes, otherwise no).
-class DialogosConsole : public Dialogs {
-public:
-    DialogosConsole(QTextStream& err, bool sim) : err_(err), sim_(sim), anterior_(&Dialogs::instance()) {
-        Dialogs::setInstance(this);
+// Before connecting: only a new installation gets a database unasked; any other missing
+// database is created only with --criar, and the database kept aside by an interrupted restore
+// (else a safety copy) beside it is put back only with --restaurar-copia. Returns true when it
+// created the database.
+bool prepararArquivo(cli::Contexto& c, const data::Configuracao& cfg) {
+    const data::SituacaoBanco s = data::VerificarArquivoBanco(cfg);
+    if (s.configuracaoIlegivel) throw cli::ErroComando{data::textos::ConfiguracaoIlegivel(cfg)};
+    if (!s.local || s.existe) return false;
+    const bool criar = c.args.contains(QStringLiteral("--criar"));
+    if (!s.bancoAnterior.isEmpty() && c.args.contains(QStringLiteral("--restaurar-copia"))) {
+        try {
+            data::RecolocarBancoAnterior(s);
+        } catch (const data::ErroArquivo& e) {
+            throw cli::ErroComando{e.mensagem()};
+        }
+        c.out << data::textos::AnteriorRecolocado(s) << "\n";
+        return false;
     }
-    ~DialogosConsole() override { Dialogs::setInstance(anterior_ == this ? nullptr : anterior_); }
-    DialogosConsole(const DialogosConsole&) = delete;
-    DialogosConsole& operator=(const DialogosConsole&) = delete;
-
-    void information(QWidget*, const QString&, const QString& text) override { linha(text); }
-    void warning(QWidget*, const QString&, const QString& text) override { linha(text); }
-    void error(QWidget*, const QString&, const QString& text) override { linha(text); }
-    bool question(QWidget*, const QString&, const QString& text) override {
-        linha(text + (sim_ ? QStringLiteral(" [Sim]") : QStringLiteral(" [Não]")));
-        return sim_;
+    if (!s.copiaSeguranca.isEmpty() && c.args.contains(QStringLiteral("--restaurar-copia"))) {
+        try {
+            c.out << data::textos::CopiaRestaurada(s, data::RestaurarCopiaSeguranca(s)) << "\n";
+        } catch (const data::ErroArquivo& e) {
+            throw cli::ErroComando{e.mensagem()};
+        }
+        return false;
     }
-    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return QString(); }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return QString(); }
-    QString chooseFolder(QWidget*, const QString&, const QString&) override { return QString(); }
-
-private:
-    void linha(const QString& text) {
-        err_ << text << "\n";
-        err_.flush();
+    if (!s.novaInstalacao && !criar) {
+        QString texto = QStringLiteral("O banco de dados \"%1\" não foi encontrado. Nenhum banco de dados foi criado.")
+                            .arg(QDir::toNativeSeparators(s.arquivo));
+        if (!s.pastaExiste)
+            texto += QStringLiteral(" A pasta \"%1\" não existe ou não está acessível.")
+                         .arg(QDir::toNativeSeparators(QFileInfo(s.arquivo).absolutePath()));
+        if (!s.bancoAnterior.isEmpty())
+            texto += QStringLiteral(
+                         " Existe o banco de dados \"%1\" guardado por uma restauração que não terminou: use "
+                         "init-db --restaurar-copia para colocá-lo de volta.")
+                         .arg(QDir::toNativeSeparators(s.bancoAnterior));
+        else if (!s.copiaSeguranca.isEmpty())
+            texto += QStringLiteral(
+                         " Existe a cópia de segurança \"%1\" gravada em %2: use init-db --restaurar-copia "
+                         "para restaurá-la.")
+                         .arg(QDir::toNativeSeparators(s.copiaSeguranca),
+                              s.dataCopia.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        texto +=
+            QStringLiteral(" Para criar um banco de dados novo, sem nenhum registro, neste local use init-db --criar.");
+        throw cli::ErroComando{texto};
     }
-    QTextStream& err_;
-    bool sim_;
-    Dialogs* anterior_;
-};
+    try {
+        data::CriarBancoConfigurado(cfg, cfg.servico(data::servicos::SenhaBanco));
+    } catch (const fb::Error& e) {
+        throw cli::ErroComando{
+            QStringLiteral("Não foi possível criar o banco de dados \"%1\": %2").arg(cfg.caminhoBanco(), e.message())};
+    }
+    return true;
+}
 
 const cli::Registro initDb(
-    "init-db", "init-db [--sim]             cria o banco configurado (versão 46) ou atualiza a sua estrutura",
+    "init-db",
+    "init-db [--sim] [--criar] [--restaurar-copia]  atualiza o banco configurado (versão 46); cria um banco "
+    "novo só numa instalação nova ou com --criar",
     [](cli::Contexto& c) {
-        DialogosConsole dialogos(c.err, c.args.contains(QStringLiteral("--sim")));
         data::Configuracao cfg(c.pasta);
-        bool criado = false;
+        const bool criado = prepararArquivo(c, cfg);
+        std::unique_ptr<data::TDatacliente> dm;
         try {
-            criado = data::CriarBancoSeAusente(cfg, cfg.servico(data::servicos::SenhaBanco));
+            dm = c.abrirBanco();
         } catch (const fb::Error& e) {
-            throw cli::ErroComando{QStringLiteral("Não foi possível criar o banco de dados \"%1\": %2")
-                                       .arg(cfg.caminhoBanco(), e.message())};
-        }
-        auto dm = c.abrirBanco();
-        if (criado) c.out << "Banco de dados criado: " << cfg.caminhoBanco() << "\n";
-        const data::ResultadoAtualizacao r = data::AtualizarBanco(*dm);
-        if (r.compartilhado) {
-            if (r.encerrar)
+            const data::SituacaoBanco s = data::VerificarArquivoBanco(cfg);
+            if (!s.local || !s.existe || s.copiaSeguranca.isEmpty() || !data::BancoDanificado(e)) throw;
+            if (!c.args.contains(QStringLiteral("--restaurar-copia")))
                 throw cli::ErroComando{
-                    QStringLiteral("Banco de dados do DROVANTIS recusado (versão %1).").arg(r.versao)};
+                    e.message() + QStringLiteral("\nExiste a cópia de segurança \"%1\" gravada em %2: use init-db "
+                                                 "--restaurar-copia para restaurá-la (o arquivo atual será mantido "
+                                                 "com outro nome).")
+                                      .arg(QDir::toNativeSeparators(s.copiaSeguranca),
+                                           s.dataCopia.toString(QStringLiteral("dd/MM/yyyy HH:mm")))};
+            try {
+                c.out << data::textos::CopiaRestaurada(s, data::RestaurarCopiaSeguranca(s)) << "\n";
+            } catch (const data::ErroArquivo& erro) {
+                throw cli::ErroComando{erro.mensagem()};
+            }
+            dm = c.abrirBanco();
+        }
+        if (criado) c.out << "Banco de dados criado: " << cfg.caminhoBanco() << "\n";
+        // Notices go to the error stream; questions take the answer given ("--sim" answers yes).
+        const bool sim = c.args.contains(QStringLiteral("--sim"));
+        data::OpcoesAtualizacao op;
+        op.avisar = [&c](const QString& texto) {
+            c.err << texto << "\n";
+            c.err.flush();
+        };
+        op.perguntar = [&c, sim](const QString& texto) {
+            c.err << texto << (sim ? QStringLiteral(" [Sim]") : QStringLiteral(" [Não]")) << "\n";
+            c.err.flush();
+            return sim;
+        };
+        const data::ResultadoAtualizacao r = data::AtualizarBanco(*dm, op);
+        if (r.compartilhado) {
+            if (r.encerrar) {
+                QString texto = QStringLiteral("Banco de dados do DROVANTIS recusado (versão %1).").arg(r.versao);
+                for (const QString& m : {r.aviso, r.erro})
+                    if (!m.isEmpty()) texto += QLatin1Char(' ') + m;
+                throw cli::ErroComando{texto};
+            }
             c.out << "Banco de dados compartilhado com o DROVANTIS (versão " << r.versao
                   << "): nenhuma etapa executada.\n";
             return 0;
         }
         c.out << "Versão do banco de dados: " << r.versao << "\n";
-        if (r.falhou) throw cli::ErroComando{QStringLiteral("A atualização da estrutura do banco de dados falhou.")};
+        if (r.falhou)
+            throw cli::ErroComando{QStringLiteral("A atualização da estrutura do banco de dados falhou.") +
+                                   (r.erro.isEmpty() ? QString() : QLatin1Char(' ') + r.erro)};
         return 0;
     });
 

@@ -246,7 +246,11 @@ QString Configuracao::servidor() const {
 
 QString Configuracao::caminhoBanco() const {
     const QString c = texto(chaves::Caminho).trimmed();
-    return c.isEmpty() ? QDir(pasta_).filePath(QStringLiteral("VORDANE.FDB")) : c;
+    if (c.isEmpty()) return QDir(pasta_).filePath(QStringLiteral("VORDANE.FDB"));
+    // A local relative path belongs to the program folder, never to the current folder; a
+    // server resolves its own paths (and aliases).
+    if (servidor().isEmpty() && QDir::isRelativePath(c)) return QDir::cleanPath(QDir(pasta_).filePath(c));
+    return c;
 }
 
 QString Configuracao::tema() const {

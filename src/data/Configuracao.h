@@ -92,8 +92,9 @@ public:
 
     // Vordane section, with the defaults of each key.
     QString servidor() const;
-    QString caminhoBanco() const;  // default: program folder + VORDANE.FDB
-    QString tema() const;          // "E" dark, anything else light
+    // Default: program folder + VORDANE.FDB; a relative local path is taken from the program folder.
+    QString caminhoBanco() const;
+    QString tema() const;  // "E" dark, anything else light
     bool temaEscuro() const { return tema() == QLatin1String("E"); }
     int backupAutomatico() const;
     bool pesquisaAposEnter() const;

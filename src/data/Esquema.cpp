@@ -1,6 +1,11 @@
 #include "data/Esquema.h"
 
+#include "data/ArquivosBanco.h"
 #include "data/ScriptExecutor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace data {
 
@@ -9,7 +14,9 @@ void CriarEsquemaAtual(fb::Attachment& att) {
     ex.runFile(QStringLiteral("create/create.sql"));
 }
 
-void CriarBancoDados(const fb::ConnectionParams& params) {
+namespace {
+
+void criarEm(const fb::ConnectionParams& params) {
     fb::Attachment att;
     att.create(params);
     try {
@@ -27,6 +34,33 @@ void CriarBancoDados(const fb::ConnectionParams& params) {
     sync.forcedWrites = true;
     att.attach(sync);
     att.detach();
+}
+
+}  // namespace
+
+void CriarBancoDados(const fb::ConnectionParams& params) {
+    if (!params.server.isEmpty()) {
+        criarEm(params);  // the path is the server's
+        return;
+    }
+    // Built under another name and renamed when complete: a crash leaves no half-made
+    // database at the path, and the next creation starts again.
+    const QString final = params.database;
+    if (QFileInfo::exists(final))
+        throw fb::Error(QStringLiteral("O banco de dados \"%1\" já existe.").arg(QDir::toNativeSeparators(final)));
+    fb::ConnectionParams temp = params;
+    temp.database = final + QString::fromLatin1(SufixoEmCriacao);
+    if (QFileInfo::exists(temp.database) && !QFile::remove(temp.database))
+        throw fb::Error(QStringLiteral("Não foi possível remover o banco de dados incompleto \"%1\".")
+                            .arg(QDir::toNativeSeparators(temp.database)));
+    criarEm(temp);
+    GravarEmDisco(temp.database);
+    try {
+        TrocarArquivo(temp.database, final, QString());
+    } catch (const ErroArquivo& e) {
+        QFile::remove(temp.database);
+        throw fb::Error(e.mensagem());
+    }
 }
 
 }  // namespace data

@@ -8,8 +8,9 @@ namespace data {
 inline constexpr int VersaoAtualEsquema = 46;
 
 // Creates the database file named by params and builds the current schema in it
-// (tables, procedures, triggers, the version row and the settings row). On any error the
-// half-made file is dropped and the error raised.
+// (tables, procedures, triggers, the version row and the settings row). A local file is built
+// under a temporary name and renamed when complete, never over an existing file; on any error
+// the half-made file is dropped and the error raised.
 void CriarBancoDados(const fb::ConnectionParams& params);
 
 // Builds the current schema in an empty, attached database.

@@ -1,27 +1,20 @@
 #include "data/UAtualizaBanco.h"
 
-#include "common/Dialogs.h"
-#include "common/FProgresso.h"
 #include "common/Texto.h"
 #include "data/Configuracao.h"
 #include "data/Esquema.h"
 #include "data/ScriptExecutor.h"
 #include "data/UDatacliente.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSysInfo>
-#include <QPointer>
 #include <algorithm>
 #include <map>
 
 namespace data {
 
 namespace {
-
-const QString kTitulo = QStringLiteral("Farmavigil");
 
 // ------------------------------------------------------------------ small SQL helpers
 
@@ -69,30 +62,7 @@ bool existeTabela(fb::Attachment& att, const QString& nome) {
     return false;
 }
 
-// ------------------------------------------------------------------ progress windows
-
-class ProgressoJanela : public ProgressoAtualizacao {
-public:
-    ProgressoJanela(QWidget* pai, const QString& titulo, const QString& texto, int maximo)
-        : janela_(new TProgresso(pai)) {
-        janela_->setWindowTitle(titulo);
-        janela_->setText(texto);
-        janela_->setMaximum(maximo);
-        janela_->show();
-        janela_->processEvents();
-    }
-    ~ProgressoJanela() override {
-        if (janela_) janela_->close();
-    }
-    void avancar() override {
-        if (!janela_) return;
-        janela_->setPosition(janela_->position() + 1);
-        janela_->processEvents();
-    }
-
-private:
-    QPointer<TProgresso> janela_;
-};
+// ------------------------------------------------------------------ progress
 
 class ProgressoMudo : public ProgressoAtualizacao {
 public:
@@ -103,16 +73,13 @@ public:
 
 class Atualizador {
 public:
-    Atualizador(TDatacliente& dm, const OpcoesAtualizacao& op) : dm_(dm), op_(op), dlg_(Dialogs::instance()) {
-        if (!op_.criarProgresso) {
-            QWidget* pai = op_.janela;
-            op_.criarProgresso = [pai](const QString& titulo, const QString& texto,
-                                       int maximo) -> std::unique_ptr<ProgressoAtualizacao> {
-                if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-                    return std::make_unique<ProgressoJanela>(pai, titulo, texto, maximo);
+    Atualizador(TDatacliente& dm, const OpcoesAtualizacao& op) : dm_(dm), op_(op) {
+        if (!op_.criarProgresso)
+            op_.criarProgresso = [](const QString&, const QString&, int) -> std::unique_ptr<ProgressoAtualizacao> {
                 return std::make_unique<ProgressoMudo>();
             };
-        }
+        if (!op_.avisar) op_.avisar = [](const QString&) {};
+        if (!op_.perguntar) op_.perguntar = [](const QString&) { return false; };
         if (!op_.finalizarInventario) op_.finalizarInventario = FinalizarInventarioMigracao;
         if (!op_.arquivoBanco) op_.arquivoBanco = ArquivoBancoLocal;
         if (!op_.carregarScript) op_.carregarScript = ScriptDoPrograma;
@@ -145,10 +112,12 @@ private:
 
     TDatacliente& dm_;
     OpcoesAtualizacao op_;
-    Dialogs& dlg_;
-    QString arquivo_;  // database file on this machine
-    QString copia_;    // safety copy made in this run
-    bool copied_ = false;
+    QString arquivo_;         // database file on this machine
+    QString copia_;           // safety copy protecting this run
+    QString marca_;           // marker of an unfinished run, beside the copy
+    QString erro_;            // message for the caller
+    bool copied_ = false;     // a safety copy protects this run
+    bool copiaNova_ = false;  // made in this run
     bool failed_ = false;
     bool step20Done_ = false;
     int executadas_ = 0;
@@ -191,14 +160,14 @@ ResultadoAtualizacao Atualizador::executar() {
             versao = valor(t, QStringLiteral("SELECT BANCODEDADOS FROM VERSOES")).toInt();
             t.commit();
         } catch (const fb::Error& e) {
-            dlg_.error(op_.janela, kTitulo, e.message());
+            r.erro = e.message();
             dm_.Desconectar();
             r.encerrar = true;
             return r;
         }
         r.versao = versao;
         if (versao < VersaoMinimaDrovantis) {
-            dlg_.warning(op_.janela, kTitulo, QString::fromUtf8(mensagens::DrovantisDefasado));
+            r.aviso = QString::fromUtf8(mensagens::DrovantisDefasado);
             dm_.Desconectar();
             r.encerrar = true;
         }
@@ -206,6 +175,8 @@ ResultadoAtualizacao Atualizador::executar() {
     }
 
     arquivo_ = op_.arquivoBanco(dm_.parametrosConexao());
+    if (!arquivo_.isEmpty())
+        marca_ = arquivoNaPasta(QFileInfo(arquivo_).absolutePath(), QString::fromLatin1(NomeMarcaAtualizacao));
     if (op_.ultimaEtapa >= 1 && !existeTabela(att(), QStringLiteral("VERSAO"))) executarEtapa(1);
     for (int n : EtapasAtualizacao()) {
         if (n == 1) continue;
@@ -214,8 +185,11 @@ ResultadoAtualizacao Atualizador::executar() {
         if (lerVersao() < n) executarEtapa(n);
     }
     reconectar();
+    // The run finished: the next one may replace the safety copy.
+    if (!failed_ && !marca_.isEmpty()) QFile::remove(marca_);
     r.falhou = failed_;
-    r.copiaFeita = copied_;
+    r.erro = erro_;
+    r.copiaFeita = copiaNova_;
     r.etapasExecutadas = executadas_;
     try {
         r.versao = lerVersao();
@@ -240,51 +214,76 @@ bool Atualizador::fazerCopia() {
     if (arquivo_.isEmpty()) {
         failed_ = true;
         const QString caminho = dm_.parametrosConexao().database;
-        dlg_.error(op_.janela, kTitulo,
-                   QStringLiteral("O banco de dados precisa ser atualizado, mas o arquivo \"%1\" não está acessível "
-                                  "como arquivo neste computador e a cópia de segurança não pode ser feita. "
-                                  "Nenhuma etapa da atualização foi executada: execute o sistema no computador "
-                                  "onde está o banco de dados!!!")
-                       .arg(caminho));
+        erro_ = QStringLiteral(
+                    "O banco de dados precisa ser atualizado, mas o arquivo \"%1\" não está acessível "
+                    "como arquivo neste computador e a cópia de segurança não pode ser feita. "
+                    "Nenhuma etapa da atualização foi executada: execute o sistema no computador "
+                    "onde está o banco de dados!!!")
+                    .arg(caminho);
         return false;
     }
-    dlg_.information(op_.janela, kTitulo, QString::fromUtf8(mensagens::AvisoAtualizacao));
+    op_.avisar(QString::fromUtf8(mensagens::AvisoAtualizacao));
     const QString pasta = QFileInfo(arquivo_).absolutePath();
-    // Names compare without regard to case: drop every old copy.
-    for (int i = 0; i < 8; ++i) {
-        const QString antiga = arquivoNaPasta(pasta, QString::fromLatin1(NomeCopiaSeguranca));
-        if (!QFileInfo::exists(antiga) || !QFile::remove(antiga)) break;
+    const QString nome = QString::fromLatin1(NomeCopiaSeguranca);
+    const QString existente = arquivoNaPasta(pasta, nome);
+    if (QFileInfo::exists(marca_) && QFileInfo(existente).isFile()) {
+        // An earlier run did not finish: its copy holds the last completed version, and the
+        // database may be half-upgraded. Keep that copy.
+        copia_ = existente;
+        copied_ = true;
+        return true;
     }
-    copia_ = QDir(pasta).filePath(QString::fromLatin1(NomeCopiaSeguranca));
-    QFile origem(arquivo_);
-    if (!origem.copy(copia_)) {
+    copia_ = QDir(pasta).filePath(nome);
+    const QString nova = copia_ + QStringLiteral(".nova");
+    try {
+        QFile::remove(nova);
+        CopiarArquivo(arquivo_, nova);
+        // The earlier copy is replaced only once the new one is whole.
+        SubstituirArquivo(nova, copia_);
+        QFile marca(marca_);
+        if (!marca.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            marca.write(
+                QStringLiteral("%1\n%2\n").arg(arquivo_, QDateTime::currentDateTime().toString(Qt::ISODate)).toUtf8()) <
+                0 ||
+            !marca.flush())
+            throw ErroArquivo(QStringLiteral("Não foi possível gravar \"%1\": %2").arg(marca_, marca.errorString()));
+        marca.close();
+        GravarEmDisco(marca_);
+    } catch (const ErroArquivo& e) {
+        QFile::remove(nova);
         failed_ = true;
-        dlg_.error(op_.janela, kTitulo,
-                   QStringLiteral("Não foi possível fazer a cópia de segurança do banco de dados em \"%1\" (%2). "
-                                  "Nenhuma etapa da atualização foi executada!!!")
-                       .arg(copia_, origem.errorString()));
-        QFile::remove(copia_);
+        erro_ = QStringLiteral(
+                    "Não foi possível fazer a cópia de segurança do banco de dados em \"%1\" (%2). "
+                    "Nenhuma etapa da atualização foi executada!!!")
+                    .arg(copia_, e.mensagem());
         return false;
     }
+    // Older copies under another spelling of the name.
+    for (const QString& e : QDir(pasta).entryList(QDir::Files | QDir::Hidden))
+        if (e != nome && e.compare(nome, Qt::CaseInsensitive) == 0) QFile::remove(QDir(pasta).filePath(e));
     copied_ = true;
+    copiaNova_ = true;
     return true;
 }
 
 void Atualizador::restaurar(const QString& mensagem) {
     dm_.Desconectar();
-    bool restaurado = QFile::remove(arquivo_) || !QFileInfo::exists(arquivo_);
-    if (restaurado && !QFile::rename(copia_, arquivo_)) {
-        // Another file system: copy, then drop the copy.
-        restaurado = QFile::copy(copia_, arquivo_);
-        if (restaurado) QFile::remove(copia_);
-    }
-    QString texto = mensagem;
-    if (!restaurado)
-        texto += QStringLiteral("\n\nA cópia de segurança \"%1\" não pôde ser restaurada sobre \"%2\": restaure-a "
-                                "antes de voltar a usar o sistema!!!")
-                     .arg(copia_, arquivo_);
-    dlg_.error(op_.janela, kTitulo, texto);
     failed_ = true;
+    erro_ = mensagem;
+    // The half-upgraded file goes aside before the copy moves in: one complete database is
+    // always at the path or under the copy's name.
+    const QString falho = arquivo_ + QStringLiteral(".falha");
+    try {
+        TrocarArquivo(copia_, arquivo_, falho);
+    } catch (const ErroArquivo& e) {
+        erro_ += QStringLiteral(
+                     "\n\nA cópia de segurança \"%1\" não pôde ser restaurada sobre \"%2\" (%3): restaure-a "
+                     "antes de voltar a usar o sistema!!!")
+                     .arg(copia_, arquivo_, e.mensagem());
+        return;
+    }
+    QFile::remove(falho);
+    QFile::remove(marca_);
 }
 
 void Atualizador::executarEtapa(int n) {
@@ -507,13 +506,13 @@ void Atualizador::reduzirCnpjFornecedores() {
 }
 
 void Atualizador::separarNomesProdutos() {
-    if (!dlg_.question(op_.janela, kTitulo, QString::fromUtf8(mensagens::PerguntaSepararNomes))) return;
+    if (!op_.perguntar(QString::fromUtf8(mensagens::PerguntaSepararNomes))) return;
     const QString caminho = arquivoNaPasta(dm_.configuracao().pasta(), QStringLiteral("TABELA.TXT"));
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly)) {
-        dlg_.warning(op_.janela, kTitulo,
-                     QStringLiteral("O arquivo TABELA.TXT não foi encontrado na pasta do sistema: os nomes e as "
-                                    "apresentações dos medicamentos não foram separados!!!"));
+        op_.avisar(
+            QStringLiteral("O arquivo TABELA.TXT não foi encontrado na pasta do sistema: os nomes e as "
+                           "apresentações dos medicamentos não foram separados!!!"));
         return;
     }
     auto progresso = op_.criarProgresso(QString::fromUtf8(mensagens::TituloProgresso),
@@ -640,14 +639,6 @@ void Atualizador::preencherRegistros() {
     });
 }
 
-bool servidorLocal(const QString& servidor) {
-    const QString s = servidor.trimmed();
-    if (s.isEmpty()) return true;
-    if (s.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-    if (s.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0) return true;
-    return s.startsWith(QLatin1String("127.")) || s == QLatin1String("::1") || s == QLatin1String("[::1]");
-}
-
 }  // namespace
 
 const std::vector<int>& EtapasAtualizacao() {
@@ -661,9 +652,11 @@ const std::vector<int>& EtapasAtualizacao() {
 }
 
 QString ArquivoBancoLocal(const fb::ConnectionParams& params) {
-    if (!servidorLocal(params.server)) return QString();
+    if (!ServidorLocal(params.server)) return QString();
+    // A relative path (or a server alias) is not a file of this machine's current folder.
+    if (params.database.isEmpty() || QDir::isRelativePath(params.database)) return QString();
     const QFileInfo info(params.database);
-    if (params.database.isEmpty() || !info.isFile()) return QString();
+    if (!info.isFile()) return QString();
     return info.absoluteFilePath();
 }
 
@@ -681,14 +674,18 @@ void FinalizarInventarioMigracao(TDatacliente& dm) {
 }
 
 bool CriarBancoSeAusente(const Configuracao& cfg, const QString& senha) {
-    if (!cfg.servidor().trimmed().isEmpty()) return false;
-    const QString caminho = cfg.caminhoBanco();
-    if (QFileInfo::exists(caminho)) return false;
+    if (!VerificarArquivoBanco(cfg).novaInstalacao) return false;
+    CriarBancoConfigurado(cfg, senha);
+    return true;
+}
+
+void CriarBancoConfigurado(const Configuracao& cfg, const QString& senha) {
+    if (!cfg.servidor().isEmpty())
+        throw fb::Error(QStringLiteral("O banco de dados de um servidor não é criado por este programa."));
     fb::ConnectionParams p;
-    p.database = caminho;
+    p.database = cfg.caminhoBanco();
     p.password = senha;
     CriarBancoDados(p);
-    return true;
 }
 
 ResultadoAtualizacao AtualizarBanco(TDatacliente& dm, const OpcoesAtualizacao& opcoes) {

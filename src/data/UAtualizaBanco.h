@@ -2,14 +2,13 @@
 // The upgrade runner: brings a database of the program's own to the current schema version
 // through the numbered steps, or checks the pharmacy ERP's version in a shared database.
 
+#include "data/ArquivosBanco.h"
 #include "data/fb/Firebird.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QWidget;
 
 namespace data {
 
@@ -19,8 +18,6 @@ class Configuracao;
 // Lowest schema version of the ERP accepted in a shared database.
 inline constexpr int VersaoMinimaDrovantis = 206;
 inline constexpr auto ModuloDrovantis = "DROVANTIS";
-// Name of the safety copy, beside the database file.
-inline constexpr auto NomeCopiaSeguranca = "BKPTEMP.FBK";
 
 namespace mensagens {
 inline constexpr auto DrovantisDefasado =
@@ -49,6 +46,10 @@ struct ResultadoAtualizacao {
     int versao = -1;             // VERSAO.NUMERO after the run (own database), -1 when unknown
     int etapasExecutadas = 0;    // steps whose script and data work completed in this run
     bool copiaFeita = false;     // the safety copy was made in this run
+    // For the caller to show: `erro` as an error (a failed step with the engine's message, a copy
+    // that could not be made or put back), `aviso` as a warning (a shared database refused).
+    QString erro;
+    QString aviso;
 };
 
 // A progress window (the product-name split) or a wait window (maximum 0).
@@ -58,9 +59,14 @@ public:
     virtual void avancar() = 0;
 };
 
+// The runner shows nothing itself: what it tells or asks goes through these callbacks.
 struct OpcoesAtualizacao {
-    QWidget* janela = nullptr;  // parent of the dialogs
-    // Opens a progress window; the default shows TProgresso when the program has windows.
+    // A notice the user acknowledges before the work goes on (the warning before the safety
+    // copy, a missing TABELA.TXT). Default: nothing shown.
+    std::function<void(const QString& texto)> avisar;
+    // A yes/no question (the product-name split). Default: no.
+    std::function<bool(const QString& texto)> perguntar;
+    // Opens a progress window. Default: no window.
     std::function<std::unique_ptr<ProgressoAtualizacao>(const QString& titulo, const QString& texto, int maximo)>
         criarProgresso;
     // The inventory finalisation of step 22 (the default runs PROC_FINALIZAINVENTARIO kind 3).
@@ -88,9 +94,12 @@ std::optional<QString> ScriptDoPrograma(const QString& caminho);
 // the migration user, in a transaction of its own.
 void FinalizarInventarioMigracao(TDatacliente& dm);
 
-// A new installation: creates the configured database at the current version when the file is
-// missing and no server is configured. True when it created one.
+// A new installation (see VerificarArquivoBanco): creates the configured database at the current
+// version. True when it created one; any other missing database is left to the caller to ask.
 bool CriarBancoSeAusente(const Configuracao& cfg, const QString& senha = QString());
+
+// Creates the configured local database at the current version (the user asked for it).
+void CriarBancoConfigurado(const Configuracao& cfg, const QString& senha = QString());
 
 // Steps of the upgrade in order (1 to 46 without 7).
 const std::vector<int>& EtapasAtualizacao();

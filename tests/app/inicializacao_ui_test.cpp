@@ -164,6 +164,127 @@ TEST(Inicializacao, AFailedConnectionShowsTheEnginesTextAndEnds) {
     EXPECT_TRUE(r.chamadas.isEmpty());
 }
 
+struct CasoBancoAusente {
+    const char* nome;
+    bool criar;  // the answer to "create an empty one?"
+};
+
+class BancoAusente : public ::testing::TestWithParam<CasoBancoAusente> {};
+
+// A configured database that is not there is named, and an empty one is created only when the
+// user says so.
+TEST_P(BancoAusente, TheMissingFileIsNamedAndAnEmptyOneIsCreatedOnlyWhenAsked) {
+    const CasoBancoAusente c = GetParam();
+    testsupport::TestDir dir;
+    QDir().mkpath(dir.file("dados"));
+    data::Configuracao cfg(dir.path());
+    cfg.gravarTexto("Caminho", dir.file("dados/FARMACIA.FDB"));
+    cfg.salvar();
+    ScriptedDialogs dialogs;
+    dialogs.answerQuestion(c.criar);
+    Registro r;
+    app::Inicializacao ini(dir.path(), etapasRegistradas(r));
+    ini.nomeInstancia = nomeUnico();
+    const auto resultado = ini.executar();
+    ASSERT_EQ(dialogs.texts(ScriptedDialogs::Kind::Question).size(), 1);
+    EXPECT_TRUE(dialogs.texts(ScriptedDialogs::Kind::Question).front().contains(dir.file("dados/FARMACIA.FDB")));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(QFileInfo::exists(dir.file("dados/FARMACIA.FDB")), c.criar);
+    EXPECT_FALSE(QFileInfo::exists(dir.file("VORDANE.FDB")));
+    if (c.criar) {
+        ASSERT_EQ(resultado, app::Inicializacao::Resultado::Continuar);
+        EXPECT_EQ(ini.datacliente()->ConsultarValor("SELECT NUMERO FROM VERSAO").toInt(), 46);
+    } else {
+        EXPECT_EQ(resultado, app::Inicializacao::Resultado::FalhaConexao);
+        EXPECT_TRUE(r.chamadas.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Respostas, BancoAusente,
+                         ::testing::Values(CasoBancoAusente{"Declined", false}, CasoBancoAusente{"Accepted", true}),
+                         [](const ::testing::TestParamInfo<CasoBancoAusente>& i) { return std::string(i.param.nome); });
+
+struct CasoCopia {
+    const char* nome;
+    bool danificado;  // a damaged file at the path (else none)
+};
+
+class CopiaDeixada : public ::testing::TestWithParam<CasoCopia> {};
+
+// A safety copy beside a missing or damaged database (a restore or an upgrade interrupted
+// between its renames) is offered and put back; a damaged file is kept aside.
+TEST_P(CopiaDeixada, IsOfferedAndPutBackBeforeTheLogin) {
+    const CasoCopia c = GetParam();
+    BancoTeste banco;
+    {
+        fb::ConnectionParams p = banco.parametros();
+        fb::Attachment att;
+        att.attach(p);
+        fb::Transaction t(att);
+        fb::Statement st(t, "INSERT INTO PRESCRITORES (CODIGO, NOME) VALUES (7, 'DR. DA COPIA')");
+        st.execute();
+        t.commit();
+        att.detach();
+    }
+    ASSERT_TRUE(QFile::rename(banco.caminho(), banco.arquivo("BKPTEMP.FBK")));
+    if (c.danificado) {
+        QFile f(banco.caminho());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, '\0'));
+    }
+    ScriptedDialogs dialogs;
+    dialogs.answerQuestion(true);
+    Registro r;
+    app::Inicializacao ini(banco.pasta(), etapasRegistradas(r));
+    ini.nomeInstancia = nomeUnico();
+    ASSERT_EQ(ini.executar(), app::Inicializacao::Resultado::Continuar) << dialogs.messages().join('\n').toStdString();
+    const QStringList perguntas = dialogs.texts(ScriptedDialogs::Kind::Question);
+    ASSERT_EQ(perguntas.size(), 1);
+    EXPECT_TRUE(perguntas.front().contains(banco.arquivo("BKPTEMP.FBK")));
+    EXPECT_TRUE(perguntas.front().contains(c.danificado ? "Não foi possível abrir" : "não foi encontrado"))
+        << perguntas.front().toStdString();
+    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Information).size(), 1);
+    EXPECT_EQ(ini.datacliente()->ConsultarValor("SELECT NOME FROM PRESCRITORES WHERE CODIGO = 7").toString(),
+              "DR. DA COPIA");
+    EXPECT_TRUE(QFileInfo::exists(banco.arquivo("BKPTEMP.FBK")));
+    const QStringList guardados = QDir(banco.pasta()).entryList({"VORDANE_DANIFICADO_*"});
+    EXPECT_EQ(guardados.size(), c.danificado ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CopiaDeixada,
+                         ::testing::Values(CasoCopia{"BesideAMissingDatabase", false},
+                                           CasoCopia{"BesideADamagedDatabase", true}),
+                         [](const ::testing::TestParamInfo<CasoCopia>& i) { return std::string(i.param.nome); });
+
+TEST(Inicializacao, TheDatabaseKeptByAnInterruptedRestoreIsOfferedBack) {
+    BancoTeste banco;
+    ASSERT_TRUE(QFile::rename(banco.caminho(), banco.arquivo("VORDANE_ANTIGO.FDB")));
+    ScriptedDialogs dialogs;
+    dialogs.answerQuestion(true);
+    Registro r;
+    app::Inicializacao ini(banco.pasta(), etapasRegistradas(r));
+    ini.nomeInstancia = nomeUnico();
+    ASSERT_EQ(ini.executar(), app::Inicializacao::Resultado::Continuar) << dialogs.messages().join('\n').toStdString();
+    const QStringList perguntas = dialogs.texts(ScriptedDialogs::Kind::Question);
+    ASSERT_EQ(perguntas.size(), 1);
+    EXPECT_TRUE(perguntas.front().contains(banco.arquivo("VORDANE_ANTIGO.FDB")));
+    EXPECT_TRUE(QFileInfo::exists(banco.caminho()));
+    EXPECT_FALSE(QFileInfo::exists(banco.arquivo("VORDANE_ANTIGO.FDB")));
+}
+
+TEST(Inicializacao, AnUnreadableSettingsFileIsNamedAndNoDatabaseIsCreated) {
+    testsupport::TestDir dir;
+    QDir().mkpath(dir.file("vordane.ini"));
+    ScriptedDialogs dialogs;
+    Registro r;
+    app::Inicializacao ini(dir.path(), etapasRegistradas(r));
+    ini.nomeInstancia = nomeUnico();
+    EXPECT_EQ(ini.executar(), app::Inicializacao::Resultado::FalhaConexao);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().front().contains(dir.file("vordane.ini")));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("VORDANE.FDB")));
+}
+
 TEST(Inicializacao, TheSecondAdministratorPasswordOpensQuietly) {
     REQUIRE_FB_SERVER(srv);
     const QString arquivo = QDir(srv.pasta).filePath(QStringLiteral("ini-%1.fdb").arg(QCoreApplication::applicationPid()));

@@ -61,7 +61,7 @@ TEST(AtualizaBanco, AnOwnDatabaseAt25RunsSteps26To46WithOneCopyAndOneWarning) {
         antiga.write("old copy");
     }
     ScriptedDialogs dialogs;
-    const data::ResultadoAtualizacao r = data::AtualizarBanco(*dm);
+    const data::ResultadoAtualizacao r = dbtest::atualizarComDialogos(*dm);
 
     EXPECT_FALSE(r.falhou);
     EXPECT_FALSE(r.compartilhado);
@@ -94,7 +94,7 @@ TEST(AtualizaBanco, ADatabaseAt46RunsNothingCopiesNothingAndSaysNothing) {
         pedidos.push_back(c);
         return data::ScriptDoPrograma(c);
     };
-    const auto r = data::AtualizarBanco(dm, op);
+    const auto r = dbtest::atualizarComDialogos(dm, op);
     EXPECT_FALSE(r.falhou);
     EXPECT_FALSE(r.compartilhado);
     EXPECT_EQ(r.versao, 46);
@@ -119,7 +119,7 @@ TEST(AtualizaBanco, AFailingStepRestoresTheCopyShowsTheEngineMessageAndStops) {
     };
     {
         ScriptedDialogs dialogs;
-        const auto r = data::AtualizarBanco(*dm, op);
+        const auto r = dbtest::atualizarComDialogos(*dm, op);
         EXPECT_TRUE(r.falhou);
         EXPECT_EQ(r.versao, 25);
         ASSERT_EQ(dialogs.messages().size(), 2);
@@ -142,7 +142,7 @@ TEST(AtualizaBanco, AFailingStepRestoresTheCopyShowsTheEngineMessageAndStops) {
 
     // The next start begins again at step 26 and completes.
     ScriptedDialogs dialogs;
-    const auto r = data::AtualizarBanco(*dm);
+    const auto r = dbtest::atualizarComDialogos(*dm);
     EXPECT_FALSE(r.falhou);
     EXPECT_EQ(r.versao, 46);
     EXPECT_EQ(r.etapasExecutadas, 21);
@@ -165,7 +165,7 @@ TEST(AtualizaBanco, TheStepAfterSixIsEightAndSevenIsNeverWritten) {
         return data::ScriptDoPrograma(c);
     };
     ScriptedDialogs dialogs;
-    const auto r = data::AtualizarBanco(*dm, op);
+    const auto r = dbtest::atualizarComDialogos(*dm, op);
     EXPECT_FALSE(r.falhou);
     EXPECT_EQ(r.versao, 10);
     std::vector<int> gravadas;
@@ -203,7 +203,7 @@ TEST_P(BancoCompartilhado, TheErpVersionDecidesAndNoStepRuns) {
         pedidos.push_back(p);
         return data::ScriptDoPrograma(p);
     };
-    const auto r = data::AtualizarBanco(dm, op);
+    const auto r = dbtest::atualizarComDialogos(dm, op);
     EXPECT_TRUE(r.compartilhado);
     EXPECT_FALSE(r.falhou);
     EXPECT_EQ(r.encerrar, c.recusado);
@@ -242,7 +242,7 @@ TEST(AtualizaBanco, ASharedDatabaseWithoutTheErpVersionTableEndsWithTheEngineMes
     dm.CarregarParametrosConexao("SYSDBA", "");
     dm.Conectar();
     ScriptedDialogs dialogs;
-    const auto r = data::AtualizarBanco(dm);
+    const auto r = dbtest::atualizarComDialogos(dm);
     EXPECT_TRUE(r.compartilhado);
     EXPECT_TRUE(r.encerrar);
     ASSERT_EQ(dialogs.texts(ScriptedDialogs::Kind::Error).size(), 1);
@@ -267,7 +267,7 @@ TEST_P(BancoSemModulo, IsTheProgramsOwnWhenItHasVersaoOrNoErpVersion) {
     ScriptedDialogs dialogs;
     data::OpcoesAtualizacao op;
     op.ultimaEtapa = c.versao + 1;
-    const auto r = data::AtualizarBanco(*dm, op);
+    const auto r = dbtest::atualizarComDialogos(*dm, op);
     EXPECT_EQ(r.compartilhado, !c.proprio);
     if (c.proprio) {
         EXPECT_FALSE(r.falhou);
@@ -290,7 +290,7 @@ TEST(AtualizaBanco, WithoutAReachableFileNoStepRunsAndTheUserIsTold) {
     ScriptedDialogs dialogs;
     data::OpcoesAtualizacao op;
     op.arquivoBanco = [](const fb::ConnectionParams&) { return QString(); };
-    const auto r = data::AtualizarBanco(*dm, op);
+    const auto r = dbtest::atualizarComDialogos(*dm, op);
     EXPECT_TRUE(r.falhou);
     EXPECT_FALSE(r.copiaFeita);
     EXPECT_EQ(r.etapasExecutadas, 0);
@@ -338,7 +338,7 @@ TEST(AtualizaBanco, StepTwentyFailsQuietlyAndTheRunGoesOn) {
     data::OpcoesAtualizacao op;
     op.ultimaEtapa = 21;
     op.carregarScript = comScript("steps/20_2.sql", "CREATE TABLE VALIDACAOANVISA (X INTEGER);");
-    const auto r = data::AtualizarBanco(*dm, op);
+    const auto r = dbtest::atualizarComDialogos(*dm, op);
     EXPECT_FALSE(r.falhou);
     EXPECT_EQ(dialogs.messages(), QStringList{kAviso});
     // Nothing restored: the copy is still there and step 21 wrote its version.
@@ -384,14 +384,14 @@ TEST(AtualizaBanco, ThroughTheServerTheCopyAndTheRestoreWork) {
         ScriptedDialogs dialogs;
         data::OpcoesAtualizacao op;
         op.carregarScript = comScript("steps/40_1.sql", "DROP TABLE TABELA_QUE_NAO_EXISTE;");
-        const auto r = data::AtualizarBanco(dm, op);
+        const auto r = dbtest::atualizarComDialogos(dm, op);
         EXPECT_TRUE(r.falhou);
         EXPECT_EQ(r.versao, 25);
         EXPECT_EQ(dialogs.messages().size(), 2);
     }
     {
         ScriptedDialogs dialogs;
-        const auto r = data::AtualizarBanco(dm);
+        const auto r = dbtest::atualizarComDialogos(dm);
         EXPECT_FALSE(r.falhou) << dialogs.messages().join("\n").toStdString();
         EXPECT_EQ(r.versao, 46);
         EXPECT_TRUE(r.copiaFeita);
@@ -402,6 +402,100 @@ TEST(AtualizaBanco, ThroughTheServerTheCopyAndTheRestoreWork) {
     }
     dm.IBVordane().drop();
     QFile::remove(copiaSeguranca(srv.pasta));
+}
+
+}  // namespace
+
+namespace {
+
+struct CasoQueda {
+    const char* nome;
+    bool proximaFalha;  // the run after the crash fails at a later step
+};
+
+class QuedaNaAtualizacao : public ::testing::TestWithParam<CasoQueda> {};
+
+// A run that dies half-way (power cut, killed process) leaves the database half-upgraded. The
+// next run must keep the copy of the last completed version and, when it fails, put that back.
+TEST_P(QuedaNaAtualizacao, TheCopyOfTheLastCompletedVersionIsKeptUntilARunFinishes) {
+    const CasoQueda c = GetParam();
+    BancoVersao banco(25);
+    auto dm = banco.conectar();
+    dbtest::sql(dm->IBVordane(), "INSERT INTO PRODUTOS (CODIGO, PRODUTO) VALUES ('P1', 'ANTES')");
+    const QString marca = banco.arquivo(QString::fromLatin1(data::NomeMarcaAtualizacao));
+    {
+        ScriptedDialogs dialogs;
+        data::OpcoesAtualizacao op;
+        op.carregarScript = [](const QString& caminho) -> std::optional<QString> {
+            if (caminho == QLatin1String("steps/31_1.sql")) throw std::runtime_error("queda de energia");
+            return data::ScriptDoPrograma(caminho);
+        };
+        EXPECT_THROW(dbtest::atualizarComDialogos(*dm, op), std::runtime_error);
+    }
+    dm->Desconectar();
+    EXPECT_EQ(versaoDoArquivo(banco.caminho()), 30);
+    EXPECT_EQ(versaoDoArquivo(copiaSeguranca(banco.pasta())), 25);
+    EXPECT_TRUE(QFileInfo::exists(marca));
+
+    ScriptedDialogs dialogs;
+    data::OpcoesAtualizacao op;
+    if (c.proximaFalha) op.carregarScript = comScript("steps/35_1.sql", "DROP TABLE TABELA_QUE_NAO_EXISTE;");
+    const auto r = dbtest::atualizarComDialogos(*dm, op);
+    EXPECT_EQ(dialogs.messages().front(), kAviso);
+    EXPECT_FALSE(r.copiaFeita);  // the earlier copy protected this run
+    EXPECT_FALSE(QFileInfo::exists(marca));
+    EXPECT_FALSE(QFileInfo::exists(banco.caminho() + ".falha"));
+    EXPECT_EQ(r.falhou, c.proximaFalha);
+    if (c.proximaFalha) {
+        // Back to the last completed version, not to the half-upgraded state of the crash.
+        EXPECT_EQ(r.versao, 25);
+        EXPECT_EQ(larguraColuna(dm->IBVordane(), "SAIDACONTROLADOS", "CONSELHOPROFISSIONAL"), 4);
+        EXPECT_TRUE(r.erro.contains("TABELA_QUE_NAO_EXISTE"));
+    } else {
+        EXPECT_EQ(r.versao, 46);
+        dm->Desconectar();
+        EXPECT_EQ(versaoDoArquivo(copiaSeguranca(banco.pasta())), 25);
+        dm->Conectar();
+    }
+    EXPECT_EQ(dbtest::valor(dm->IBVordane(), "SELECT PRODUTO FROM PRODUTOS WHERE CODIGO = 'P1'").toString(), "ANTES");
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, QuedaNaAtualizacao,
+                         ::testing::Values(CasoQueda{"NextRunCompletes", false}, CasoQueda{"NextRunFails", true}),
+                         [](const ::testing::TestParamInfo<CasoQueda>& i) { return std::string(i.param.nome); });
+
+// A finished run (even one with nothing to do) leaves no marker: a later upgrade then copies
+// the database as it is, never an old copy.
+TEST(AtualizaBanco, AFinishedRunReplacesTheCopyAtTheNextUpgrade) {
+    BancoVersao banco(44);
+    auto dm = banco.conectar();
+    ScriptedDialogs dialogs;
+    data::OpcoesAtualizacao ate45;
+    ate45.ultimaEtapa = 45;
+    ASSERT_FALSE(dbtest::atualizarComDialogos(*dm, ate45).falhou);
+    EXPECT_FALSE(QFileInfo::exists(banco.arquivo(QString::fromLatin1(data::NomeMarcaAtualizacao))));
+    const auto r = dbtest::atualizarComDialogos(*dm);
+    EXPECT_TRUE(r.copiaFeita);
+    dm->Desconectar();
+    EXPECT_EQ(versaoDoArquivo(copiaSeguranca(banco.pasta())), 45);
+    EXPECT_FALSE(QFileInfo::exists(copiaSeguranca(banco.pasta()) + ".nova"));
+}
+
+// The runner opens no window: what it says reaches the caller through the callbacks and the result.
+TEST(AtualizaBanco, TheRunnerShowsNothingItselfAndReportsThroughItsCallbacks) {
+    BancoVersao banco(25);
+    auto dm = banco.conectar();
+    ScriptedDialogs dialogs;  // would record any box the runner opened itself
+    QStringList avisos;
+    data::OpcoesAtualizacao op;
+    op.avisar = [&](const QString& t) { avisos << t; };
+    op.carregarScript = comScript("steps/27_1.sql", "DROP TABLE TABELA_QUE_NAO_EXISTE;");
+    const auto r = data::AtualizarBanco(*dm, op);
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+    EXPECT_EQ(avisos, QStringList{kAviso});
+    EXPECT_TRUE(r.falhou);
+    EXPECT_TRUE(r.erro.contains("TABELA_QUE_NAO_EXISTE")) << r.erro.toStdString();
+    EXPECT_TRUE(r.aviso.isEmpty());
 }
 
 }  // namespace

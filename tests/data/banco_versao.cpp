@@ -1,5 +1,7 @@
 #include "banco_versao.h"
 
+#include "common/Dialogs.h"
+
 #include "data/ScriptExecutor.h"
 
 #include <QCoreApplication>
@@ -57,7 +59,6 @@ QString modeloVersao(int versao) {
         data::TDatacliente dm(pasta);
         dm.CarregarParametrosConexao(QStringLiteral("SYSDBA"), QString());
         dm.Conectar();
-        DialogosQuietos dialogos;
         const data::ResultadoAtualizacao r = atualizarQuieto(dm, versao);
         dm.Desconectar();
         QFile::remove(QDir(pasta).filePath(QString::fromLatin1(data::NomeCopiaSeguranca)));
@@ -66,7 +67,7 @@ QString modeloVersao(int versao) {
                                          .arg(versao)
                                          .arg(r.versao)
                                          .arg(r.etapasExecutadas)
-                                         .arg(dialogos.erros.join(QStringLiteral(" | ")))
+                                         .arg(r.erro)
                                          .toStdString());
     }
     modelos[versao] = caminho;
@@ -93,10 +94,20 @@ std::unique_ptr<data::TDatacliente> BancoVersao::conectar() const {
 }
 
 data::ResultadoAtualizacao atualizarQuieto(data::TDatacliente& dm, int ultimaEtapa) {
-    DialogosQuietos dialogos;
     data::OpcoesAtualizacao op;
     op.ultimaEtapa = ultimaEtapa;
     return data::AtualizarBanco(dm, op);
+}
+
+data::ResultadoAtualizacao atualizarComDialogos(data::TDatacliente& dm, data::OpcoesAtualizacao op) {
+    const QString titulo = QStringLiteral("Farmavigil");
+    if (!op.avisar) op.avisar = [&](const QString& t) { Dialogs::instance().information(nullptr, titulo, t); };
+    if (!op.perguntar)
+        op.perguntar = [&](const QString& t) { return Dialogs::instance().question(nullptr, titulo, t); };
+    const data::ResultadoAtualizacao r = data::AtualizarBanco(dm, op);
+    if (!r.erro.isEmpty()) Dialogs::instance().error(nullptr, titulo, r.erro);
+    if (!r.aviso.isEmpty()) Dialogs::instance().warning(nullptr, titulo, r.aviso);
+    return r;
 }
 
 namespace {

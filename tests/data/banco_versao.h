@@ -3,7 +3,6 @@
 // from base/base.sql, brought to a given version by the upgrade runner itself. One template per
 // version is built once per test binary (each from the nearest lower one) and copied per test.
 
-#include "common/Dialogs.h"
 #include "data/UAtualizaBanco.h"
 #include "data/UDatacliente.h"
 #include "data/fb/Firebird.h"
@@ -22,26 +21,6 @@ void criarBancoBase(const QString& caminho);
 // Path of the template database at `versao` (0 to 46).
 QString modeloVersao(int versao);
 
-// Dialogs that record nothing and answer every question "Não" (for building templates).
-class DialogosQuietos : public Dialogs {
-public:
-    DialogosQuietos() : anterior_(&Dialogs::instance()) { Dialogs::setInstance(this); }
-    ~DialogosQuietos() override { Dialogs::setInstance(anterior_); }
-    DialogosQuietos(const DialogosQuietos&) = delete;
-    DialogosQuietos& operator=(const DialogosQuietos&) = delete;
-    void information(QWidget*, const QString&, const QString&) override {}
-    void warning(QWidget*, const QString&, const QString&) override {}
-    void error(QWidget*, const QString&, const QString& t) override { erros << t; }
-    bool question(QWidget*, const QString&, const QString&) override { return false; }
-    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    QStringList erros;
-
-private:
-    Dialogs* anterior_;
-};
-
 // A program folder holding VORDANE.FDB at the given version.
 class BancoVersao {
 public:
@@ -58,8 +37,12 @@ private:
     QString caminho_;
 };
 
-// Upgrades the database of the data module with dialogs that answer "Não".
+// Upgrades the database of the data module; questions are answered "Não", nothing is shown.
 data::ResultadoAtualizacao atualizarQuieto(data::TDatacliente& dm, int ultimaEtapa);
+
+// Runs the upgrade the way the program's windows do: notices and questions go to the installed
+// Dialogs (the tests' scripted one), and the runner's error or warning is shown after the run.
+data::ResultadoAtualizacao atualizarComDialogos(data::TDatacliente& dm, data::OpcoesAtualizacao op = {});
 
 // One statement in a transaction of its own on a plain attachment.
 void sql(fb::Attachment& att, const QString& texto, const QVariantMap& parametros = {});

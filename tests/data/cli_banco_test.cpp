@@ -1,13 +1,15 @@
 // farmavigil-cli init-db and verificar-estoque, run as the built program.
 #include "banco_versao.h"
+#include "data/ArquivosBanco.h"
 #include "data/Configuracao.h"
 #include "movimentos.h"
 #include "version.h"
 #include "support/BancoTeste.h"
 
+#include <gtest/gtest.h>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -24,10 +26,11 @@ struct Saida {
 #define REQUIRE_CLI() (void)0
 #endif
 
-Saida cli(const QString& pasta, const QStringList& args) {
+Saida cli(const QString& pasta, const QStringList& args, const QString& pastaAtual = QString()) {
     QProcess p;
     p.setProgram(QStringLiteral(FV_BINARY_DIR "/src/farmavigil-cli"));
     p.setArguments(QStringList{"--home", pasta} + args);
+    if (!pastaAtual.isEmpty()) p.setWorkingDirectory(pastaAtual);
     p.start();
     if (!p.waitForFinished(300000)) {
         p.kill();
@@ -97,6 +100,81 @@ TEST(CliBanco, InitDbCreatesNothingWhenAServerIsConfigured) {
     EXPECT_EQ(s.codigo, 1);
     EXPECT_FALSE(s.err.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dir.file("NAOEXISTE.FDB")));
+}
+
+int versaoDoArquivo(const QString& caminho) {
+    fb::ConnectionParams p;
+    p.database = caminho;
+    fb::Attachment att;
+    att.attach(p);
+    const int v = dbtest::valor(att, "SELECT NUMERO FROM VERSAO").toInt();
+    att.detach();
+    return v;
+}
+
+// A configured database that is missing is never replaced by an empty one unless asked; a
+// relative path is the program folder's, whatever folder the command runs from.
+TEST(CliBanco, InitDbCreatesAMissingConfiguredDatabaseOnlyWithCriar) {
+    REQUIRE_CLI();
+    testsupport::TestDir programa;
+    testsupport::TestDir atual;
+    QDir().mkpath(programa.file("dados"));
+    QDir().mkpath(atual.file("dados"));
+    data::Configuracao cfg(programa.path());
+    cfg.gravarTexto(data::chaves::Caminho, "dados/FARMACIA.FDB");
+    cfg.salvar();
+
+    const Saida recusa = cli(programa.path(), {"init-db", "--sim"}, atual.path());
+    EXPECT_EQ(recusa.codigo, 1);
+    EXPECT_TRUE(recusa.err.contains(programa.file("dados/FARMACIA.FDB"))) << recusa.err.toStdString();
+    EXPECT_TRUE(recusa.err.contains("--criar")) << recusa.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(programa.file("dados/FARMACIA.FDB")));
+
+    const Saida criado = cli(programa.path(), {"init-db", "--criar"}, atual.path());
+    ASSERT_EQ(criado.codigo, 0) << criado.err.toStdString();
+    EXPECT_EQ(versaoDoArquivo(programa.file("dados/FARMACIA.FDB")), 46);
+    EXPECT_TRUE(QDir(atual.file("dados")).isEmpty());
+}
+
+// Only the safety copy is left (an upgrade restore cut off between its renames): it is reported
+// and put back on request, then upgraded.
+TEST(CliBanco, InitDbReportsALeftoverSafetyCopyAndRestoresItOnRequest) {
+    REQUIRE_CLI();
+    dbtest::BancoVersao banco(25);
+    ASSERT_TRUE(QFile::rename(banco.caminho(), banco.arquivo("BKPTEMP.FBK")));
+
+    const Saida recusa = cli(banco.pasta(), {"init-db"});
+    EXPECT_EQ(recusa.codigo, 1);
+    EXPECT_TRUE(recusa.err.contains(banco.arquivo("BKPTEMP.FBK"))) << recusa.err.toStdString();
+    EXPECT_TRUE(recusa.err.contains("--restaurar-copia")) << recusa.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(banco.caminho()));
+
+    const Saida s = cli(banco.pasta(), {"init-db", "--restaurar-copia"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains("Versão do banco de dados: 46")) << s.out.toStdString();
+    EXPECT_EQ(versaoDoArquivo(banco.caminho()), 46);
+    // The upgrade that followed made its own copy of version 25.
+    EXPECT_EQ(versaoDoArquivo(banco.arquivo("BKPTEMP.FBK")), 25);
+}
+
+// A creation cut off half-way (simulated by the partial file it leaves under its working name;
+// killing a process inside the embedded engine can leave the engine's shared locks held for every
+// process of the machine) has left no database at the path, and the next run builds a whole one.
+TEST(CliBanco, ACreationCutOffLeavesNoHalfMadeDatabase) {
+    REQUIRE_CLI();
+    testsupport::TestDir dir;
+    const QString arquivo = dir.file("VORDANE.FDB");
+    const QString emCriacao = arquivo + QString::fromLatin1(data::SufixoEmCriacao);
+    {
+        QFile parcial(emCriacao);
+        ASSERT_TRUE(parcial.open(QIODevice::WriteOnly));
+        parcial.write(QByteArray(65536, '\0'));
+    }
+    const Saida s = cli(dir.path(), {"init-db"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains("Banco de dados criado")) << s.out.toStdString();
+    EXPECT_EQ(versaoDoArquivo(arquivo), 46);
+    EXPECT_FALSE(QFileInfo::exists(emCriacao));
 }
 
 TEST(CliBanco, VerificarEstoqueExitsOneAndListsTheRowsThatDiffer) {

@@ -46,7 +46,7 @@ data::ResultadoAtualizacao atualizar(data::TDatacliente& dm, int ultima, Janelas
     data::OpcoesAtualizacao op;
     op.ultimaEtapa = ultima;
     if (janelas) janelas->instalar(op);
-    return data::AtualizarBanco(dm, op);
+    return dbtest::atualizarComDialogos(dm, op);
 }
 
 // ------------------------------------------------------------------ step 3

@@ -142,7 +142,7 @@ TEST(Metadados, AnUpgradeFromTheBaseDatabaseEndsWithTheSchemaOfANewDatabase) {
     {
         ScriptedDialogs dialogs;
         dialogs.answerQuestion(false);  // the product-name split of step 3
-        const auto r = data::AtualizarBanco(dm);
+        const auto r = dbtest::atualizarComDialogos(dm);
         ASSERT_FALSE(r.falhou) << dialogs.messages().join("\n").toStdString();
         ASSERT_EQ(r.versao, 46);
         ASSERT_EQ(r.etapasExecutadas, 45);  // steps 1 to 46 without 7
