@@ -17,6 +17,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
+#include <optional>
 #include <unistd.h>
 
 namespace app {
@@ -79,7 +80,15 @@ Inicializacao::Resultado Inicializacao::executar() {
     }
 
     data::definirPastaPrograma(pasta_);
-    data::Configuracao cfg(pasta_);
+    std::optional<data::Configuracao> lida;
+    try {
+        lida.emplace(pasta_);
+    } catch (const data::ErroConfiguracao& e) {
+        // Never go on with the defaults: they name another database.
+        dlg.error(nullptr, kTitulo, QString::fromUtf8(e.what()));
+        return Resultado::FalhaConexao;
+    }
+    data::Configuracao& cfg = *lida;
 
     // 2. Opening window, faded in before anything else happens.
     std::unique_ptr<Tfrm_FLAG_ABERTURA> abertura;

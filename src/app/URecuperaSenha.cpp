@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 #include <QDateTime>
+#include <QFile>
 #include <QUuid>
 #include <algorithm>
 #include <cstring>
@@ -75,6 +76,8 @@ ContaSmtp contaSmtp(const data::Configuracao& cfg) {
     c.usuario = cfg.servico(data::servicos::SmtpUsuario);
     c.senha = cfg.servico(data::servicos::SmtpSenha);
     c.remetente = cfg.servico(data::servicos::SmtpRemetente).trimmed();
+    c.certificados = cfg.servico(data::servicos::SmtpCertificados).trimmed();
+    c.tlsImplicito = c.porta == 465;
     return c;
 }
 
@@ -106,14 +109,20 @@ void EnviarEmail(const ContaSmtp& conta, const Email& email) {
     if (!c.h) throw std::runtime_error("Não foi possível iniciar o envio do e-mail.");
     char erro[CURL_ERROR_SIZE] = {0};
     Leitura leitura{MontarMensagem(conta, email)};
-    const QByteArray url = QStringLiteral("smtp://%1:%2").arg(conta.servidor).arg(conta.porta).toUtf8();
+    // Implicit TLS (port 465) from the first byte; otherwise the server must accept STARTTLS.
+    const QString esquema = conta.tlsImplicito ? QStringLiteral("smtps") : QStringLiteral("smtp");
+    const QByteArray url = QStringLiteral("%1://%2:%3").arg(esquema, conta.servidor).arg(conta.porta).toUtf8();
+    const QByteArray certificados = QFile::encodeName(conta.certificados);
     const QByteArray usuario = conta.usuario.toUtf8();
     const QByteArray senha = conta.senha.toUtf8();
     const QByteArray de = endereco(conta.remetente);
     const QByteArray para = endereco(email.para);
     curl_slist* destinatarios = curl_slist_append(nullptr, para.constData());
     curl_easy_setopt(c.h, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c.h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    curl_easy_setopt(c.h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    curl_easy_setopt(c.h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c.h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!certificados.isEmpty()) curl_easy_setopt(c.h, CURLOPT_CAINFO, certificados.constData());
     if (!usuario.isEmpty()) {
         curl_easy_setopt(c.h, CURLOPT_USERNAME, usuario.constData());
         curl_easy_setopt(c.h, CURLOPT_PASSWORD, senha.constData());
@@ -130,7 +139,18 @@ void EnviarEmail(const ContaSmtp& conta, const Email& email) {
     const CURLcode r = curl_easy_perform(c.h);
     curl_slist_free_all(destinatarios);
     if (r != CURLE_OK) {
-        const QString detalhe = erro[0] ? QString::fromUtf8(erro) : QString::fromUtf8(curl_easy_strerror(r));
+        const QString servidor = QStringLiteral("%1:%2").arg(conta.servidor).arg(conta.porta);
+        QString detalhe = erro[0] ? QString::fromUtf8(erro) : QString::fromUtf8(curl_easy_strerror(r));
+        if (r == CURLE_USE_SSL_FAILED)
+            detalhe = QStringLiteral(
+                          "o servidor %1 não oferece conexão segura (STARTTLS); por segurança nada foi "
+                          "enviado.")
+                          .arg(servidor);
+        else if (r == CURLE_PEER_FAILED_VERIFICATION || r == CURLE_SSL_CACERT_BADFILE)
+            detalhe = QStringLiteral(
+                          "o certificado do servidor %1 não pôde ser verificado (%2); por segurança nada "
+                          "foi enviado.")
+                          .arg(servidor, detalhe);
         throw std::runtime_error(QStringLiteral("Falha no envio do e-mail: %1").arg(detalhe).toStdString());
     }
 }

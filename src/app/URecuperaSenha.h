@@ -16,6 +16,8 @@ struct ContaSmtp {
     QString usuario;
     QString senha;
     QString remetente;
+    QString certificados;       // trusted certificates (PEM file); empty: the system's
+    bool tlsImplicito = false;  // TLS from the first byte (port 465) instead of STARTTLS
 };
 ContaSmtp contaSmtp(const data::Configuracao& cfg);
 
@@ -25,8 +27,9 @@ struct Email {
     QStringList linhas;  // body, one line each
 };
 
-// SMTP with authentication; STARTTLS when the server offers it. Throws std::runtime_error with
-// the error text (never the password) when the server does not accept the message.
+// SMTP with authentication, only over TLS with the server's certificate verified: STARTTLS, or
+// implicit TLS on port 465. A server without TLS gets nothing, not even the user name. Throws
+// std::runtime_error with the error text (never the password) when nothing was sent.
 void EnviarEmail(const ContaSmtp& conta, const Email& email);
 
 // The message as sent (headers and Base64 body), for one moment in time; public for tests.

@@ -71,10 +71,15 @@ const cli::Registro hashPacote("hash-pacote", "hash-pacote ARQUIVO         mostr
                                    return 0;
                                });
 
+// Exit code when the service answered but did not confirm success (refusal, empty or other text).
+constexpr int kRecusadoPeloServico = 3;
+
 const char kUsoSngpc[] = "uso: sngpc validar-usuario | sngpc enviar PACOTE | sngpc consultar HASH";
 
 const cli::Registro sngpc(
-    "sngpc", "sngpc validar-usuario | enviar PACOTE | consultar HASH  chama o serviço SNGPC da ANVISA (nada é gravado)",
+    "sngpc",
+    "sngpc validar-usuario | enviar PACOTE | consultar HASH  chama o serviço SNGPC da ANVISA (nada é gravado; "
+    "saída 3 quando a ANVISA não confirma o sucesso)",
     [](cli::Contexto& c) {
         const QString operacao = c.posicional(0);
         if (operacao != QLatin1String("validar-usuario") && operacao != QLatin1String("enviar") &&
@@ -90,23 +95,41 @@ const cli::Registro sngpc(
             if (hash.isEmpty()) throw cli::ErroComando{QStringLiteral("Informe o hash a consultar.")};
         }
 
+        if (!pacoteEnviado.isEmpty()) VerificarPacote(pacoteEnviado);
+
         auto dm = c.abrirBanco();
         const CredenciaisSNGPC cred = ObterCredenciaisSNGPC(*dm);
         const sngpcSoap cliente = ObterClienteSNGPC(EnderecoServicoConfigurado(dm->configuracao()));
         QString resposta;
-        if (operacao == QLatin1String("validar-usuario")) {
-            resposta = cliente.ValidarUsuario(cred.email, cred.senha);
-        } else if (operacao == QLatin1String("enviar")) {
-            QFile f(pacoteEnviado);
-            if (!f.open(QIODevice::ReadOnly))
-                throw cli::ErroComando{QStringLiteral("Não foi possível ler o pacote %1: %2")
-                                           .arg(QDir::toNativeSeparators(pacoteEnviado), f.errorString())};
-            const QByteArray bytes = f.readAll();
-            resposta = cliente.EnviaArquivoSNGPC(cred.email, cred.senha, bytes, HashPacote(bytes));
-        } else {
-            resposta = cliente.ConsultaDadosArquivoSNGPC(cred.email, cred.senha, cred.cnpj, hash);
+        bool sucesso = false;
+        try {
+            if (operacao == QLatin1String("validar-usuario")) {
+                resposta = cliente.ValidarUsuario(cred.email, cred.senha);
+                sucesso = UsuarioValidoSNGPC(resposta);
+            } else if (operacao == QLatin1String("enviar")) {
+                QFile f(pacoteEnviado);
+                if (!f.open(QIODevice::ReadOnly))
+                    throw cli::ErroComando{QStringLiteral("Não foi possível ler o pacote %1: %2")
+                                               .arg(QDir::toNativeSeparators(pacoteEnviado), f.errorString())};
+                const QByteArray bytes = f.readAll();
+                resposta = cliente.EnviaArquivoSNGPC(cred.email, cred.senha, bytes, HashPacote(bytes));
+                sucesso = ArquivoRecebidoSNGPC(resposta);
+            } else {
+                resposta = cliente.ConsultaDadosArquivoSNGPC(cred.email, cred.senha, cred.cnpj, hash);
+                sucesso = !resposta.trimmed().isEmpty();
+            }
+        } catch (const ESNGPCErro& e) {
+            // The message may carry the server's own text (a fault string).
+            throw cli::ErroComando{TextoSemControle(QString::fromUtf8(e.what()))};
         }
-        c.out << resposta << "\n";
+        c.out << TextoSemControle(resposta) << "\n";
+        if (!sucesso) {
+            c.out.flush();
+            c.err << (resposta.trimmed().isEmpty() ? QStringLiteral("O serviço da ANVISA respondeu sem texto.")
+                                                   : QStringLiteral("O serviço da ANVISA não confirmou o sucesso."))
+                  << "\n";
+            return kRecusadoPeloServico;
+        }
         return 0;
     });
 

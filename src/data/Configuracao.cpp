@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTextStream>
 #include <map>
 #include <stdexcept>
@@ -37,6 +39,7 @@ const PadraoServico kPadroesServicos[] = {
     {servicos::SmtpUsuario, "suporte@trevalis.com.br"},
     {servicos::SmtpSenha, "cartas"},
     {servicos::SmtpRemetente, "suporte@trevalis.com.br"},
+    {servicos::SmtpCertificados, ""},
     {servicos::PaginaSuporte, "https://www.trevalis.com.br/suporte"},
     // Empty: no notice panel. The maker's page is https://www.trevalis.com.br/slideSNGPC/slideSNGPC.html.
     {servicos::PaginaAvisos, ""},
@@ -119,29 +122,109 @@ QString arquivoNaPasta(const QString& pasta, const QString& nome) {
 
 // ---------------------------------------------------------------- INI
 
+namespace {
+
+bool ehUtf16SemBom(const QByteArray& b, bool* littleEndian) {
+    // ASCII text in UTF-16: one byte of each pair is zero.
+    if (b.size() < 4 || b.size() % 2) return false;
+    qsizetype zerosPar = 0, zerosImpar = 0;
+    for (qsizetype i = 0; i < b.size(); i += 2) {
+        if (b[i] == 0) ++zerosPar;
+        if (b[i + 1] == 0) ++zerosImpar;
+    }
+    const qsizetype pares = b.size() / 2;
+    if (zerosImpar * 2 > pares && zerosPar == 0) {
+        *littleEndian = true;
+        return true;
+    }
+    if (zerosPar * 2 > pares && zerosImpar == 0) {
+        *littleEndian = false;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 ArquivoIni::ArquivoIni(QString caminho) : caminho_(std::move(caminho)) {
+    const QFileInfo info(caminho_);
+    if (!info.exists()) return;
+    auto erro = [&](const QString& detalhe) {
+        return ErroConfiguracao(QStringLiteral("Não foi possível ler o arquivo de configuração %1: %2")
+                                    .arg(QDir::toNativeSeparators(caminho_), detalhe)
+                                    .toStdString());
+    };
+    if (info.size() > TamanhoMaximo)
+        throw erro(QStringLiteral("o arquivo tem %1 KB e o limite é de %2 KB. Remova as linhas que não são "
+                                  "configurações do programa.")
+                       .arg((info.size() + 1023) / 1024)
+                       .arg(TamanhoMaximo / 1024));
     QFile f(caminho_);
-    if (!f.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = f.readAll();
-    // Written by Windows programs: Latin-1 unless it is valid UTF-8.
-    QString texto = QString::fromUtf8(bytes);
-    if (texto.contains(QChar::ReplacementCharacter)) texto = QString::fromLatin1(bytes);
+    if (!f.open(QIODevice::ReadOnly)) throw erro(f.errorString());
+    // Read at most one byte past the limit: the file may have grown since it was measured.
+    const QByteArray bytes = f.read(TamanhoMaximo + 1);
+    if (f.error() != QFileDevice::NoError) throw erro(f.errorString());
+    if (bytes.size() > TamanhoMaximo)
+        throw erro(QStringLiteral("o arquivo passa do limite de %1 KB.").arg(TamanhoMaximo / 1024));
+
     QString secao;
-    for (QString l : texto.split('\n')) {
-        if (l.endsWith('\r')) l.chop(1);
-        Linha linha{l, secao, {}, {}};
-        const QString t = l.trimmed();
-        if (t.startsWith('[') && t.endsWith(']')) {
-            secao = t.mid(1, t.size() - 2).trimmed();
-            linha.secao = secao;
-        } else if (!t.isEmpty() && !t.startsWith(';') && !t.startsWith('#') && t.contains('=')) {
-            const auto eq = t.indexOf('=');
-            linha.chave = t.left(eq).trimmed();
-            linha.valor = t.mid(eq + 1).trimmed();
+    bool le = true;
+    const bool bomLe = bytes.startsWith("\xFF\xFE"), bomBe = bytes.startsWith("\xFE\xFF");
+    if (bomLe || bomBe || ehUtf16SemBom(bytes, &le)) {
+        bom_ = bomLe || bomBe;
+        if (bom_) le = bomLe;
+        codificacao_ = le ? Codificacao::Utf16LE : Codificacao::Utf16BE;
+        QStringDecoder dec(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                           QStringConverter::Flag::Stateless);
+        const QString texto = dec.decode(bytes.mid(bom_ ? 2 : 0));
+        if (dec.hasError()) throw erro(QStringLiteral("o texto em UTF-16 está danificado."));
+        crlf_ = texto.contains(QLatin1String("\r\n")) || !texto.contains(QLatin1Char('\n'));
+        for (QString l : texto.split(QLatin1Char('\n'))) {
+            if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+            interpretar(l, {}, true, secao);
         }
-        linhas_.push_back(linha);
+    } else {
+        bom_ = bytes.startsWith("\xEF\xBB\xBF");
+        const QByteArray corpo = bytes.mid(bom_ ? 3 : 0);
+        crlf_ = corpo.contains("\r\n") || !corpo.contains('\n');
+        // Line by line: one stray Latin-1 byte must not turn the UTF-8 of every other line into
+        // other characters (a path holding "Açaí" would name another file).
+        bool latin1 = false, utf8 = false;
+        qsizetype inicio = 0;
+        while (inicio <= corpo.size()) {
+            qsizetype fim = corpo.indexOf('\n', inicio);
+            if (fim < 0) fim = corpo.size();
+            QByteArray l = corpo.mid(inicio, fim - inicio);
+            if (l.endsWith('\r')) l.chop(1);
+            QStringDecoder dec(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+            QString texto = dec.decode(l);
+            if (dec.hasError()) {
+                texto = QString::fromLatin1(l);
+                latin1 = true;
+            } else if (texto.size() != l.size()) {
+                utf8 = true;  // some character took more than one byte
+            }
+            interpretar(texto, l, true, secao);
+            inicio = fim + 1;
+        }
+        // Changed lines follow the file: Latin-1 when its other characters are, else UTF-8.
+        codificacao_ = latin1 && !utf8 && !bom_ ? Codificacao::Latin1 : Codificacao::Utf8;
     }
     while (!linhas_.empty() && linhas_.back().texto.trimmed().isEmpty()) linhas_.pop_back();
+}
+
+void ArquivoIni::interpretar(const QString& l, QByteArray bruto, bool original, QString& secao) {
+    Linha linha{l, secao, {}, {}, std::move(bruto), original};
+    const QString t = l.trimmed();
+    if (t.startsWith('[') && t.endsWith(']')) {
+        secao = t.mid(1, t.size() - 2).trimmed();
+        linha.secao = secao;
+    } else if (!t.isEmpty() && !t.startsWith(';') && !t.startsWith('#') && t.contains('=')) {
+        const auto eq = t.indexOf('=');
+        linha.chave = t.left(eq).trimmed();
+        linha.valor = t.mid(eq + 1).trimmed();
+    }
+    linhas_.push_back(std::move(linha));
 }
 
 int ArquivoIni::localizar(const QString& secao, const QString& chave) const {
@@ -168,18 +251,22 @@ void ArquivoIni::escrever(const QString& secao, const QString& chave, const QStr
     const int i = localizar(secao, chave);
     if (i >= 0) {
         Linha& l = linhas_[static_cast<size_t>(i)];
+        if (l.valor == limpo) return;
         l.valor = limpo;
         l.texto = l.chave + QLatin1Char('=') + limpo;
+        l.original = false;
+        alterado_ = true;
         return;
     }
+    alterado_ = true;
     // Append to the end of the section, or add the section.
     int fim = -1;
     for (size_t k = 0; k < linhas_.size(); ++k)
         if (linhas_[k].secao.compare(secao, Qt::CaseInsensitive) == 0) fim = static_cast<int>(k);
-    Linha nova{chave + QLatin1Char('=') + limpo, secao, chave, limpo};
+    Linha nova{chave + QLatin1Char('=') + limpo, secao, chave, limpo, {}, false};
     if (fim < 0) {
-        if (!linhas_.empty()) linhas_.push_back(Linha{QString(), linhas_.back().secao, {}, {}});
-        linhas_.push_back(Linha{QLatin1Char('[') + secao + QLatin1Char(']'), secao, {}, {}});
+        if (!linhas_.empty()) linhas_.push_back(Linha{QString(), linhas_.back().secao, {}, {}, {}, false});
+        linhas_.push_back(Linha{QLatin1Char('[') + secao + QLatin1Char(']'), secao, {}, {}, {}, false});
         linhas_.push_back(nova);
         return;
     }
@@ -189,19 +276,49 @@ void ArquivoIni::escrever(const QString& secao, const QString& chave, const QStr
     linhas_.insert(linhas_.begin() + fim + 1, nova);
 }
 
-void ArquivoIni::salvar() const {
-    QSaveFile f(caminho_);
-    if (!f.open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo de configuração %1: %2")
-                                     .arg(caminho_, f.errorString())
-                                     .toStdString());
+QByteArray ArquivoIni::codificar() const {
+    const QLatin1String quebra(crlf_ ? "\r\n" : "\n");
+    if (codificacao_ == Codificacao::Utf16LE || codificacao_ == Codificacao::Utf16BE) {
+        QString texto;
+        for (const Linha& l : linhas_) texto += l.texto + quebra;
+        QStringEncoder enc(codificacao_ == Codificacao::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                           bom_ ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        return enc.encode(texto);
+    }
     QByteArray out;
-    for (const Linha& l : linhas_) out += l.texto.toLatin1() + "\r\n";
-    f.write(out);
-    if (!f.commit())
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo de configuração %1: %2")
-                                     .arg(caminho_, f.errorString())
-                                     .toStdString());
+    if (bom_) out += "\xEF\xBB\xBF";
+    for (const Linha& l : linhas_) {
+        if (l.original) {
+            out += l.bruto;
+        } else if (codificacao_ == Codificacao::Latin1) {
+            // A character Latin-1 cannot hold keeps this one line in UTF-8 (read back line by line).
+            bool cabe = true;
+            for (const QChar c : l.texto) cabe = cabe && c.unicode() <= 0xFF;
+            out += cabe ? l.texto.toLatin1() : l.texto.toUtf8();
+        } else {
+            out += l.texto.toUtf8();
+        }
+        out += quebra;
+    }
+    return out;
+}
+
+void ArquivoIni::salvar() const {
+    if (!alterado_) return;
+    auto erro = [&](const QString& detalhe) {
+        return std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo de configuração %1: %2")
+                                      .arg(QDir::toNativeSeparators(caminho_), detalhe)
+                                      .toStdString());
+    };
+    const bool novo = !QFileInfo::exists(caminho_);
+    QSaveFile f(caminho_);
+    // Unbuffered, so that a full disk fails the write instead of leaving a truncated file.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw erro(f.errorString());
+    // It holds credentials of outside services: a new file is for its owner only. An existing
+    // file keeps the permissions it has.
+    if (novo && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) throw erro(f.errorString());
+    const QByteArray out = codificar();
+    if (f.write(out) != out.size() || !f.commit()) throw erro(f.errorString());
 }
 
 // ---------------------------------------------------------------- vordane.ini
@@ -232,11 +349,15 @@ void Configuracao::gravarTexto(const QString& chave, const QString& valor) {
     ini_.escrever(QString::fromLatin1(Secao), chave, valor);
 }
 
+// A value written in another form ("01", "true") that means the same is left as it is.
 void Configuracao::gravarInteiro(const QString& chave, int valor) {
+    bool ok = false;
+    if (texto(chave).toInt(&ok) == valor && ok) return;
     gravarTexto(chave, QString::number(valor));
 }
 
 void Configuracao::gravarBooleano(const QString& chave, bool valor) {
+    if (ini_.contem(QString::fromLatin1(Secao), chave) && booleano(chave, !valor) == valor) return;
     gravarTexto(chave, valor ? QStringLiteral("1") : QStringLiteral("0"));
 }
 

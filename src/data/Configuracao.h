@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <stdexcept>
 #include <vector>
 
 namespace data {
@@ -32,26 +33,51 @@ QString arquivoNaPasta(const QString& pasta, const QString& nome);
 
 // --- INI file ---------------------------------------------------------------
 
+// A settings file that cannot be read (unreadable, too large); the message names the file.
+class ErroConfiguracao : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // A plain INI file; sections and keys compare without regard to case, unknown lines are kept.
+// The encoding is detected when reading (UTF-8 with or without BOM, UTF-16 with or without BOM,
+// and Latin-1 line by line where a line is not UTF-8) and kept when writing; a new file is UTF-8
+// and readable by its owner only. Lines whose value did not change are written back byte for byte,
+// and a file with no change is not written at all.
 class ArquivoIni {
 public:
+    static constexpr qint64 TamanhoMaximo = 1024 * 1024;
+
+    // A missing file is empty; an unreadable or larger than TamanhoMaximo one throws ErroConfiguracao.
     explicit ArquivoIni(QString caminho);
     const QString& caminho() const { return caminho_; }
     bool contem(const QString& secao, const QString& chave) const;
     QString ler(const QString& secao, const QString& chave, const QString& padrao = QString()) const;
+    // Writing the value a key already has changes nothing.
     void escrever(const QString& secao, const QString& chave, const QString& valor);
+    bool alterado() const { return alterado_; }
     void salvar() const;  // throws std::runtime_error with a Portuguese message
 
 private:
+    enum class Codificacao { Utf8, Latin1, Utf16LE, Utf16BE };
     struct Linha {
         QString texto;
         QString secao;  // section this line belongs to
         QString chave;  // empty for non key lines
         QString valor;
+        QByteArray bruto;       // bytes as read (8-bit encodings), without the line break
+        bool original = false;  // unchanged since reading: written back as read
     };
+    void interpretar(const QString& texto, QByteArray bruto, bool original, QString& secao);
     int localizar(const QString& secao, const QString& chave) const;
+    QByteArray codificar() const;
+
     QString caminho_;
     std::vector<Linha> linhas_;
+    Codificacao codificacao_ = Codificacao::Utf8;
+    bool bom_ = false;
+    bool crlf_ = true;
+    bool alterado_ = false;
 };
 
 // --- vordane.ini -------------------------------------------------------------
@@ -84,7 +110,7 @@ public:
     static constexpr auto SecaoServicos = "Servicos";
 
     // Reads vordane.ini in the folder (name matched without regard to case); a missing file
-    // yields every default.
+    // yields every default, an unreadable one throws ErroConfiguracao.
     explicit Configuracao(const QString& pasta);
 
     const QString& pasta() const { return pasta_; }

@@ -14,12 +14,15 @@ inline constexpr auto ClientesCaminho = "ClientesCaminho";
 inline constexpr auto ClientesUsuario = "ClientesUsuario";
 inline constexpr auto ClientesSenha = "ClientesSenha";
 
-// The maker's mail server (SMTP with authentication, STARTTLS when offered).
+// The maker's mail server: SMTP with authentication, always over TLS with a verified certificate
+// (STARTTLS, or implicit TLS on port 465). SmtpCertificados: a file of trusted certificates (PEM)
+// in place of the system's (empty: the system's).
 inline constexpr auto SmtpServidor = "SmtpServidor";
 inline constexpr auto SmtpPorta = "SmtpPorta";
 inline constexpr auto SmtpUsuario = "SmtpUsuario";
 inline constexpr auto SmtpSenha = "SmtpSenha";
 inline constexpr auto SmtpRemetente = "SmtpRemetente";
+inline constexpr auto SmtpCertificados = "SmtpCertificados";
 
 // Web pages: support page opened by the login window, notice page of the main window (empty:
 // no notice panel, the browser engine is not started), address of the connectivity test.

@@ -172,7 +172,9 @@ void Procedimento::ajustarParametros() {
         const fb::FieldInfo& f = stmt_->param(i);
         const QVariant v = stmt_->get(i);
         if (f.isText() && v.isValid() && !v.isNull()) {
-            const QString s = v.toString();
+            // Cut as stored: "€" is stored as "EUR" (a text Latin-1 cannot hold is refused when bound).
+            QByteArray latin1;
+            const QString s = ParaLatin1(v.toString(), latin1) ? QString::fromLatin1(latin1) : v.toString();
             if (s.size() > static_cast<qsizetype>(f.charLength)) stmt_->set(i, s.left(static_cast<int>(f.charLength)));
         } else if (f.isInteger() && (!v.isValid() || v.isNull())) {
             stmt_->set(i, 0);

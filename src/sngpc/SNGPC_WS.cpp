@@ -1,5 +1,7 @@
 #include "sngpc/SNGPC_WS.h"
 
+#include <QList>
+
 #include <curl/curl.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -219,6 +221,22 @@ QString HashDoReciboSNGPC(const QString& resultado) {
     const qsizetype p = r.indexOf(QLatin1String("CALCULADO FOI"));
     if (p < 0 || r.size() < p + 14 + 32) return {};
     return r.mid(p + 14, 32);
+}
+
+QString TextoSemControle(const QString& texto) {
+    QString r;
+    r.reserve(texto.size());
+    for (const char32_t c : texto.toUcs4()) {  // unpaired surrogates arrive as U+FFFD
+        const auto categoria = QChar::category(c);
+        if (c == U'\n' || c == U'\r' || c == U'\t')
+            r += QLatin1Char(' ');
+        else if (categoria == QChar::Other_Control || categoria == QChar::Other_Format ||
+                 categoria == QChar::Separator_Line || categoria == QChar::Separator_Paragraph)
+            r += QLatin1Char('?');
+        else
+            r += QString::fromUcs4(&c, 1);
+    }
+    return r;
 }
 
 sngpcSoap::sngpcSoap(QString endereco, OpcoesSNGPC opcoes)

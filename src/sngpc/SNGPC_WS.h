@@ -34,6 +34,10 @@ bool ArquivoRecebidoSNGPC(const QString& resultado);  // upper-cased result cont
 // "CALCULADO FOI"; empty when the phrase is missing or the reply is too short.
 QString HashDoReciboSNGPC(const QString& resultado);
 
+// Server text made safe for a terminal or a log: line breaks and tabs become spaces, every
+// other control or format character (escape sequences, direction overrides) becomes "?".
+QString TextoSemControle(const QString& texto);
+
 // Error of a call. what() holds the Portuguese message and the technical detail.
 class ESNGPCErro : public std::runtime_error {
 public:

@@ -7,6 +7,7 @@
 #include "sngpc/SNGPC_WS.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QSaveFile>
 
 #include <optional>
@@ -21,10 +22,6 @@ constexpr char16_t kCp1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026
                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-bool latin1Imprimivel(char32_t c) {
-    return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF);
-}
 
 void anexarLatin1(QByteArray& out, char32_t c) {
     switch (c) {
@@ -42,35 +39,14 @@ void anexarLatin1(QByteArray& out, char32_t c) {
     }
 }
 
-// Typographic characters that have no decomposition into ISO-8859-1.
-struct Substituto {
-    char32_t c;
-    const char* texto;
-};
-constexpr Substituto kSubstitutos[] = {
-    {0x2018, "'"},  {0x2019, "'"},  {0x201A, "'"},  {0x201B, "'"},  {0x2032, "'"},  {0x2039, "'"}, {0x203A, "'"},
-    {0x201C, "\""}, {0x201D, "\""}, {0x201E, "\""}, {0x201F, "\""}, {0x2033, "\""}, {0x2010, "-"}, {0x2011, "-"},
-    {0x2012, "-"},  {0x2013, "-"},  {0x2014, "-"},  {0x2015, "-"},  {0x2212, "-"},  {0x2022, "-"}, {0x20AC, "EUR"},
-    {0x0152, "OE"}, {0x0153, "oe"}, {0x0141, "L"},  {0x0142, "l"},  {0x0110, "D"},  {0x0111, "d"},
-};
-
 // A character outside ISO-8859-1, written with what ISO-8859-1 has.
 void anexarSubstituto(QByteArray& out, char32_t c) {
-    for (const Substituto& s : kSubstitutos) {
-        if (s.c == c) {
-            out.append(s.texto);
-            return;
-        }
+    const QByteArray s = SubstitutoLatin1(c);
+    if (s.isEmpty()) {
+        out.append('?');
+        return;
     }
-    // Compatibility decomposition: base letters and plain forms, accents dropped.
-    const QString decomposto = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD);
-    bool algum = false;
-    for (const char32_t d : decomposto.toUcs4()) {
-        if (!latin1Imprimivel(d)) continue;
-        anexarLatin1(out, d);
-        algum = true;
-    }
-    if (!algum) out.append('?');
+    for (const char ch : s) anexarLatin1(out, static_cast<unsigned char>(ch));
 }
 
 // Stored code against a code of the layout; the blanks that pad CHAR columns do not count.
@@ -197,6 +173,12 @@ constexpr char kRecuoUsoProlongadoTransformacao[] = "      \t\t          ";
 
 // The document as lines: every line indented, ended by CR LF, text in ISO-8859-1. Lines
 // gather in a buffer that goes to the device in blocks, so memory stays small.
+// The destination refused the bytes; the caller that knows the file names it.
+class EErroGravacao : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class Escritor {
 public:
     explicit Escritor(QIODevice& destino) : destino_(destino) { out_.reserve(kBloco + 4096); }
@@ -227,7 +209,7 @@ public:
     void descarregar() {
         if (out_.isEmpty()) return;
         if (destino_.write(out_) != out_.size())
-            throw std::runtime_error(
+            throw EErroGravacao(
                 QStringLiteral("Não foi possível gravar o arquivo: %1").arg(destino_.errorString()).toStdString());
         out_.resize(0);  // keeps the capacity
     }
@@ -716,11 +698,18 @@ QString gravar(const QString& pasta, const char* nome, Escrever escrever) {
     const QString caminho = data::arquivoNaPasta(pasta, QString::fromLatin1(nome));
     QSaveFile f(caminho);
     auto falha = [&] {
-        return std::runtime_error(
-            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(caminho, f.errorString()).toStdString());
+        return std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                      .arg(QDir::toNativeSeparators(caminho), f.errorString())
+                                      .toStdString());
     };
-    if (!f.open(QIODevice::WriteOnly)) throw falha();
-    escrever(f);
+    // Unbuffered: a write the disk refuses fails at once. A refusal found only when QSaveFile
+    // flushes its buffer at commit is not reported, and an empty file would replace the earlier one.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw falha();
+    try {
+        escrever(f);
+    } catch (const EErroGravacao&) {
+        throw falha();  // the file's name and the system's reason (a full disk, ...)
+    }
     if (!f.commit()) throw falha();
     return caminho;
 }

@@ -17,11 +17,16 @@ public:
 QString NomePacote(const QString& arquivoXml);
 
 // Writes the package of arquivoXml into pasta (an earlier file of that name is
-// replaced) and returns its full path. Throws EPacoteErro.
+// replaced) and returns its full path. The file is read and compressed in blocks; the
+// temporary files a crashed earlier write left beside the package are removed first. A
+// source whose package would be the source itself is refused. Throws EPacoteErro.
 QString CriarPacote(const QString& arquivoXml, const QString& pasta);
 
 // MD5 of the Base64 text (standard alphabet, padded, one line) of the package bytes,
 // as 32 upper-case hexadecimal digits.
 QString HashPacote(const QByteArray& bytesPacote);
-// The same for a package file. Throws EPacoteErro when the file cannot be read.
+// The same for a package file, read in blocks. Throws EPacoteErro when the file cannot be
+// read or is not a package (a ZIP archive holding exactly one file).
 QString CalculaHashPacote(const QString& caminhoPacote);
+// Throws EPacoteErro unless the file is a ZIP archive holding exactly one file.
+void VerificarPacote(const QString& caminhoPacote);

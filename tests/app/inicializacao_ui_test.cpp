@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QUuid>
@@ -283,6 +284,28 @@ TEST(Inicializacao, AnUnreadableSettingsFileIsNamedAndNoDatabaseIsCreated) {
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.messages().front().contains(dir.file("vordane.ini")));
     EXPECT_FALSE(QFileInfo::exists(dir.file("VORDANE.FDB")));
+}
+
+// A settings file that cannot be read ends the start with its name; its defaults would name
+// another database, so nothing is created.
+TEST(Inicializacao, AnUnreadableSettingsFileEndsTheStartAndCreatesNothing) {
+    testsupport::TestDir dir;
+    {
+        QFile f(dir.file("vordane.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Vordane]\r\nTema=E\r\n; " + QByteArray(data::ArquivoIni::TamanhoMaximo, 'x') + "\r\n");
+    }
+    ScriptedDialogs dialogs;
+    Registro r;
+    app::Inicializacao ini(dir.path(), etapasRegistradas(r));
+    ini.nomeInstancia = nomeUnico();
+    EXPECT_EQ(ini.executar(), app::Inicializacao::Resultado::FalhaConexao);
+    const QStringList erros = dialogs.texts(ScriptedDialogs::Kind::Error);
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_TRUE(erros.front().startsWith("Não foi possível ler o arquivo de configuração " + dir.file("vordane.ini")))
+        << erros.front().toStdString();
+    EXPECT_TRUE(r.chamadas.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"vordane.ini"});
 }
 
 TEST(Inicializacao, TheSecondAdministratorPasswordOpensQuietly) {

@@ -6,6 +6,7 @@
 #include "app/URecuperaSenha.h"
 #include "app/UUsuarios.h"
 #include "data/ServicosFabricante.h"
+#include "support/CertificadoTeste.h"
 #include "support/FakeHttpServer.h"
 #include "support/FakeMakerDatabase.h"
 #include "support/FakeSmtpServer.h"
@@ -113,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, EmailRecuperacao,
 TEST(EmailSmtp, SendsWithAuthenticationAndTheServerGetsTheExactTexts) {
     FakeSmtpServer smtp;
     smtp.requireCredentials("conta@fabricante.test", "segredo-smtp");
-    app::ContaSmtp conta{"127.0.0.1", smtp.port(), "conta@fabricante.test", "segredo-smtp", "suporte@fabricante.test"};
+    app::ContaSmtp conta{"127.0.0.1",  smtp.port(), "conta@fabricante.test", "segredo-smtp", "suporte@fabricante.test",
+                         smtp.caFile()};
     app::EnviarEmail(conta, app::EmailNovaSenha("farmacia@cliente.test", "JOSÉ", "4711"));
     const auto msgs = smtp.messages();
     ASSERT_EQ(msgs.size(), 1u);
@@ -126,14 +128,87 @@ TEST(EmailSmtp, SendsWithAuthenticationAndTheServerGetsTheExactTexts) {
     EXPECT_EQ(m.header("To"), "<farmacia@cliente.test>");
     EXPECT_EQ(m.header("Subject"), kAssunto);
     EXPECT_EQ(m.bodyLines(), corpoEsperado("JOSÉ", "4711"));
-    EXPECT_FALSE(smtp.commands().contains("STARTTLS"));  // not offered, so not asked for
+    EXPECT_TRUE(m.tls);
+    const QStringList comandos = smtp.commands();
+    ASSERT_TRUE(comandos.contains("STARTTLS"));
+    EXPECT_LT(comandos.indexOf("STARTTLS"), comandos.indexOf(QRegularExpression("AUTH .*")));
+}
+
+struct CasoTls {
+    const char* nome;
+    FakeSmtpServer::Tls tls;
+    const char* certificadoDoServidor;  // the client trusts "local" only
+    const char* erro;                   // empty: sent
+};
+
+class EmailSmtpTls : public ::testing::TestWithParam<CasoTls> {};
+
+// The mail goes only over TLS with a certificate the client trusts; otherwise nothing leaves,
+// not even the account name, and the error says why.
+TEST_P(EmailSmtpTls, SentOnlyOverVerifiedTls) {
+    const CasoTls& c = GetParam();
+    FakeSmtpServer smtp(c.tls, QString::fromUtf8(c.certificadoDoServidor));
+    smtp.requireCredentials("conta@fabricante.test", "segredo-smtp");
+    app::ContaSmtp conta{"127.0.0.1",
+                         smtp.port(),
+                         "conta@fabricante.test",
+                         "segredo-smtp",
+                         "suporte@fabricante.test",
+                         testsupport::certificadoLocal("local").arquivoCertificado,
+                         c.tls == FakeSmtpServer::Tls::Implicito};
+    const QString erro = QString::fromUtf8(c.erro);
+    try {
+        app::EnviarEmail(conta, app::EmailNovaSenha("farmacia@cliente.test", "JOSÉ", "4711"));
+        EXPECT_TRUE(erro.isEmpty()) << "sent without verified TLS";
+    } catch (const std::runtime_error& e) {
+        const QString texto = QString::fromUtf8(e.what());
+        EXPECT_FALSE(erro.isEmpty()) << e.what();
+        EXPECT_TRUE(texto.startsWith("Falha no envio do e-mail: ")) << e.what();
+        EXPECT_TRUE(texto.contains(erro)) << e.what();
+        EXPECT_TRUE(texto.contains(QStringLiteral("127.0.0.1:%1").arg(smtp.port()))) << e.what();
+        EXPECT_FALSE(texto.contains("segredo-smtp"));
+    }
+    const auto msgs = smtp.messages();
+    if (erro.isEmpty()) {
+        ASSERT_EQ(msgs.size(), 1u);
+        EXPECT_TRUE(msgs.front().tls);
+        EXPECT_EQ(msgs.front().bodyLines(), corpoEsperado("JOSÉ", "4711"));
+    } else {
+        EXPECT_TRUE(msgs.empty());
+        EXPECT_TRUE(smtp.commands().filter(QRegularExpression("^(AUTH|MAIL|RCPT|DATA)")).isEmpty())
+            << smtp.commands().join(" | ").toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, EmailSmtpTls,
+                         ::testing::Values(CasoTls{"StartTls", FakeSmtpServer::Tls::StartTls, "local", ""},
+                                           CasoTls{"Implicito", FakeSmtpServer::Tls::Implicito, "local", ""},
+                                           CasoTls{"SemTls", FakeSmtpServer::Tls::Nenhum, "local",
+                                                   "não oferece conexão segura"},
+                                           CasoTls{"StartTlsOutroCertificado", FakeSmtpServer::Tls::StartTls, "outro",
+                                                   "não pôde ser verificado"},
+                                           CasoTls{"ImplicitoOutroCertificado", FakeSmtpServer::Tls::Implicito, "outro",
+                                                   "não pôde ser verificado"}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(EmailSmtp, Port465MeansImplicitTls) {
+    for (const int porta : {465, 587, 25}) {
+        testsupport::TestDir pasta;
+        data::Configuracao cfg(pasta.path());
+        cfg.gravarServico(data::servicos::SmtpPorta, QString::number(porta));
+        cfg.gravarServico(data::servicos::SmtpCertificados, " /etc/ssl/farmacia.pem ");
+        const app::ContaSmtp conta = app::contaSmtp(cfg);
+        EXPECT_EQ(conta.porta, porta);
+        EXPECT_EQ(conta.tlsImplicito, porta == 465) << porta;
+        EXPECT_EQ(conta.certificados, "/etc/ssl/farmacia.pem");
+    }
 }
 
 TEST(EmailSmtp, ARefusalRaisesTheErrorWithoutThePassword) {
     FakeSmtpServer smtp;
     smtp.requireCredentials("conta@fabricante.test", "certa");
-    app::ContaSmtp conta{"127.0.0.1", smtp.port(), "conta@fabricante.test", "errada-secreta",
-                         "suporte@fabricante.test"};
+    app::ContaSmtp conta{
+        "127.0.0.1", smtp.port(), "conta@fabricante.test", "errada-secreta", "suporte@fabricante.test", smtp.caFile()};
     try {
         app::EnviarEmail(conta, app::EmailNovaSenha("a@b.test", "X", "1"));
         FAIL() << "no error";
@@ -156,6 +231,7 @@ protected:
         cfg.gravarServico(data::servicos::SmtpUsuario, "conta@fabricante.test");
         cfg.gravarServico(data::servicos::SmtpSenha, "segredo-smtp");
         cfg.gravarServico(data::servicos::SmtpRemetente, "suporte@fabricante.test");
+        cfg.gravarServico(data::servicos::SmtpCertificados, smtp.caFile());
         cfg.gravarServico(data::servicos::TesteConexao, internet.baseUrl() + "/conexao");
         cfg.salvar();
         fab.configure(banco.pasta());
@@ -235,6 +311,27 @@ TEST_F(Recuperacao, AFailedSendingKeepsTheOldPasswordAndShowsTheError) {
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(senhaValida("Antiga9"));
     EXPECT_TRUE(smtp.messages().empty());
+}
+
+// A mail server without TLS never sees the account or the new password, and the user's
+// password stays as it was.
+TEST_F(Recuperacao, AServerWithoutTlsIsRefusedAndThePasswordStays) {
+    FakeSmtpServer semTls(FakeSmtpServer::Tls::Nenhum);
+    data::Configuracao cfg(banco.pasta());
+    cfg.gravarServico(data::servicos::SmtpPorta, QString::number(semTls.port()));
+    cfg.salvar();
+    app::Tfrm_RECUPERA_SENHA_LOGIN w(*dm, "farmacia@cliente.test", usuario, "JOANA");
+    w.show();
+    QTest::keyClicks(w.campoCodigo(), QString::number(w.codigoConfirmacao()));
+    QTest::mouseClick(w.botaoEnviar(), Qt::LeftButton);
+    const QStringList erros = dialogs.texts(ScriptedDialogs::Kind::Error);
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_TRUE(erros.front().startsWith("Falha no envio do e-mail")) << erros.front().toStdString();
+    EXPECT_TRUE(erros.front().contains("não oferece conexão segura")) << erros.front().toStdString();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(senhaValida("Antiga9"));
+    EXPECT_TRUE(semTls.messages().empty());
+    EXPECT_TRUE(semTls.commands().filter(QRegularExpression("^(AUTH|MAIL|RCPT|DATA)")).isEmpty());
 }
 
 TEST_F(Recuperacao, WithoutInternetNothingIsSent) {

@@ -191,6 +191,27 @@ TEST_F(Datacliente, FinalizarTransacaoCutsTextAndRollsBackEverythingOnFailure) {
     EXPECT_EQ(dm->ConsultarValor("SELECT LIST(NOME, ',') FROM TESTE").toString(), "ABCDE,novo");
 }
 
+// The cut applies to the text as stored (typographic characters in their Latin-1 forms); a
+// character without such a form fails the movement with the field's name.
+TEST_F(Datacliente, FinalizarTransacaoCutsTheStoredFormAndRefusesWhatCannotBeStored) {
+    dm->Executar("CREATE TABLE TESTE (NOME VARCHAR(5))");
+    dm->Executar("CREATE PROCEDURE PROC_TESTE (NOME VARCHAR(5)) AS BEGIN INSERT INTO TESTE VALUES (:NOME); END");
+    data::Procedimento p(*dm, "PROC_TESTE");
+    dm->IniciarTransacao(p);
+    p.setParametro("NOME", QString::fromUtf8("a€bcd"));
+    ASSERT_TRUE(dm->FinalizarTransacao(p, true, true));
+    EXPECT_EQ(dm->ConsultarValor("SELECT NOME FROM TESTE").toString(), "aEURb");
+
+    dm->IniciarTransacao(p);
+    p.setParametro("NOME", QString::fromUtf8("a☃"));
+    EXPECT_FALSE(dm->FinalizarTransacao(p, true, true));
+    ASSERT_EQ(dialogs.texts(ScriptedDialogs::Kind::Error).size(), 1);
+    EXPECT_TRUE(dialogs.texts(ScriptedDialogs::Kind::Error).front().contains(
+        QString::fromUtf8("O campo NOME contém caracteres que não podem ser gravados: ☃.")))
+        << dialogs.texts(ScriptedDialogs::Kind::Error).front().toStdString();
+    EXPECT_EQ(dm->ConsultarValor("SELECT COUNT(*) FROM TESTE").toInt(), 1);
+}
+
 TEST_F(Datacliente, SearchHelpersReplaceClausesAndFindMaskedRegistrations) {
     sql("INSERT INTO PRODUTOS (CODIGO, PRODUTO, REGMS) VALUES ('A1', 'ALPRAZOLAM', '1111111111111')");
     sql("INSERT INTO PRODUTOS (CODIGO, PRODUTO, REGMS) VALUES ('B2', 'BROMAZEPAM', NULL)");

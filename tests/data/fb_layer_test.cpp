@@ -171,6 +171,98 @@ TEST_F(FbLayer, BackupAndRestoreDeliverVerboseLines) {
     EXPECT_THROW(fb::restoreDatabase(restored, dir.file("nao-existe.fbk"), true), fb::Error);
 }
 
+struct CasoLatin1 {
+    const char* digitado;
+    const char* gravado;  // empty: refused
+    const char* semForma;
+};
+
+class TextoLatin1 : public FbLayer, public ::testing::WithParamInterface<CasoLatin1> {};
+
+// Characters the ISO8859_1 connection cannot hold become their usual Latin-1 or ASCII forms
+// before binding; a character without one is refused naming the field, and nothing is written.
+TEST_P(TextoLatin1, CommonCharactersMappedTheRestRefusedNamingTheField) {
+    const CasoLatin1& c = GetParam();
+    att.executeImmediate("CREATE TABLE L (ID INTEGER, NOME VARCHAR(40), OBS BLOB SUB_TYPE TEXT)");
+    const QString digitado = QString::fromUtf8(c.digitado);
+    for (const char* coluna : {"NOME", "OBS"}) {
+        SCOPED_TRACE(coluna);
+        fb::Transaction t(att);
+        fb::Statement ins(t, QStringLiteral("INSERT INTO L (ID, %1) VALUES (1, :%1)").arg(coluna));
+        ins.set(coluna, digitado);
+        if (*c.gravado) {
+            ins.execute();
+            t.commit();
+        } else {
+            try {
+                ins.execute();
+                ADD_FAILURE() << "stored";
+            } catch (const fb::Error& e) {
+                EXPECT_EQ(e.message(), QStringLiteral("O campo %1 contém caracteres que não podem ser gravados: %2. "
+                                                      "Troque-os por letras, números ou sinais comuns.")
+                                           .arg(coluna, QString::fromUtf8(c.semForma)));
+            }
+            t.rollback();
+        }
+        fb::Transaction r(att, fb::TransactionMode::ReadOnly);
+        const auto linhas = fb::Statement(r, QStringLiteral("SELECT %1 FROM L").arg(coluna)).fetchAll();
+        if (*c.gravado) {
+            ASSERT_EQ(linhas.size(), 1u);
+            EXPECT_EQ(linhas[0].at(0).toString(), QString::fromUtf8(c.gravado));
+        } else {
+            EXPECT_TRUE(linhas.empty());
+        }
+        r.commit();
+        att.executeImmediate("DELETE FROM L");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, TextoLatin1,
+                         ::testing::Values(CasoLatin1{"Açúcar ÿ ½ «a»", "Açúcar ÿ ½ «a»", ""},
+                                           CasoLatin1{"“Dipirona” – 5€ … ‘x’", "\"Dipirona\" - 5EUR ... 'x'", ""},
+                                           CasoLatin1{"Œuvre ﬁta Łódź ő", "OEuvre fita Lódz o", ""},
+                                           CasoLatin1{"Ok ☃ e 😀 e ☃", "", "☃😀"}, CasoLatin1{"中文", "", "中文"}));
+
+// Engine messages are read in the encoding they are written in: a file name in UTF-8 and an
+// exception text in the connection's Latin-1 both reach the user as typed.
+TEST_F(FbLayer, EngineMessagesKeepAccentedPathsAndTexts) {
+    fb::ConnectionParams ausente = params;
+    ausente.database = dir.file("Açaí São/VORDANE.FDB");
+    try {
+        fb::Attachment a;
+        a.attach(ausente);
+        FAIL() << "attached to a missing file";
+    } catch (const fb::Error& e) {
+        EXPECT_TRUE(e.message().contains(dir.file("Açaí São/VORDANE.FDB"))) << e.message().toStdString();
+    }
+
+    att.executeImmediate("CREATE EXCEPTION EXC_TESTE 'Operação inválida'");
+    fb::Transaction t(att);
+    try {
+        fb::Statement(t, "EXECUTE BLOCK AS BEGIN EXCEPTION EXC_TESTE 'Farmácia sem licença: ação negada'; END")
+            .execute();
+        FAIL() << "no exception";
+    } catch (const fb::Error& e) {
+        EXPECT_TRUE(e.message().contains("Farmácia sem licença: ação negada")) << e.message().toStdString();
+    }
+}
+
+TEST(TextoDoMotor, MixedUtf8AndLatin1BytesAreEachReadAsWritten) {
+    const struct {
+        QByteArray bytes;
+        const char* texto;
+    } casos[] = {
+        {"arquivo \"/dados/A\xC3\xA7\x61\xC3\xAD/VORDANE.FDB\"", "arquivo \"/dados/Açaí/VORDANE.FDB\""},
+        {"Opera\xE7\xE3o inv\xE1lida", "Operação inválida"},
+        {"/A\xC3\xA7\x61\xC3\xAD: A\xC7\xC3O", "/Açaí: AÇÃO"},
+        {"\xC0\x80 \xED\xA0\x80 \xF4\x90\x80\x80 \xE2\x82", "À\u0080 í\u00A0\u0080 ô\u0090\u0080\u0080 â\u0082"},
+        {"emoji \xF0\x9F\x98\x80", "emoji 😀"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(fb::fromEngineText(c.bytes.constData(), int(c.bytes.size())), QString::fromUtf8(c.texto))
+            << c.bytes.toHex().constData();
+}
+
 TEST(Decimal, ConversionsAndRounding) {
     struct Case { QVariant in; int scale; QString out; };
     const Case cases[] = {

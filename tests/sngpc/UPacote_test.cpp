@@ -213,3 +213,41 @@ TEST(HashDoPacote, UnreadableFileIsAClearError) {
             QString::fromUtf8("Não foi possível ler o arquivo ")));
     }
 }
+
+// Packing and hashing read the file in blocks: a package of several blocks, of a size that is
+// not a multiple of the block or of 3, gets the same package and hash as whole-file tools.
+TEST(HashDoPacote, ReadInBlocksGivesTheSameHashAsTheWholeFile) {
+    TestDir pasta;
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<mensagemSNGPC>";
+    quint32 x = 99;
+    while (xml.size() < 1500 * 1000) {  // hexadecimal noise: about 750 KB once compressed
+        x = x * 1103515245u + 12345u;
+        xml += QByteArray::number(x, 16);
+    }
+    xml += "</mensagemSNGPC>\r\n";
+    gravar(pasta.file("ArquivoXML.XML"), xml);
+    const QString pacote = CriarPacote(pasta.file("ArquivoXML.XML"), pasta.path());
+    const QByteArray bytes = lerTudo(pacote);
+    ASSERT_GT(bytes.size(), 3 * 3 * 64 * 1024);
+    LeitorZip zip;
+    ASSERT_TRUE(zip.disponivel());
+    EXPECT_EQ(zip.conteudo(pacote, "ArquivoXML.XML").out, xml);
+
+    for (const qsizetype corte : {bytes.size(), bytes.size() - 1, bytes.size() - 2, qsizetype(3 * 64 * 1024)}) {
+        gravar(pasta.file("parte.zip"), bytes.left(corte));
+        const QString esperado = hashPorCoreutils(pasta.file("parte.zip"));
+        ASSERT_EQ(esperado.size(), 32);
+        EXPECT_EQ(HashPacote(bytes.left(corte)), esperado) << corte;
+    }
+    EXPECT_EQ(CalculaHashPacote(pacote), hashPorCoreutils(pacote));
+}
+
+TEST(Pacote, APackageIsNotPackedIntoItself) {
+    TestDir pasta;
+    gravar(pasta.file("ArquivoXML.XML"), xmlExemplo());
+    const QString pacote = CriarPacote(pasta.file("ArquivoXML.XML"), pasta.path());
+    const QByteArray antes = lerTudo(pacote);
+    EXPECT_THROW(CriarPacote(pacote, pasta.path()), EPacoteErro);
+    EXPECT_EQ(lerTudo(pacote), antes);
+    EXPECT_NO_THROW(VerificarPacote(pacote));
+}

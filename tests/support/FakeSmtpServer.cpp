@@ -1,5 +1,7 @@
 #include "support/FakeSmtpServer.h"
 
+#include "support/CertificadoTeste.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -7,8 +9,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+
 #include <QRegularExpression>
 #include <cerrno>
+#include <memory>
 #include <stdexcept>
 
 namespace testsupport {
@@ -117,7 +124,26 @@ QStringList SmtpMessage::bodyLines() const {
     return b.split(QLatin1Char('\n'));
 }
 
-FakeSmtpServer::FakeSmtpServer() {
+FakeSmtpServer::FakeSmtpServer(Tls tls, const QString& certificado) : tls_(tls) {
+    const CertificadoTeste& c = certificadoLocal(certificado);
+    caFile_ = c.arquivoCertificado;
+    if (tls_ != Tls::Nenhum) {
+        SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+        BIO* bc = BIO_new_mem_buf(c.certificadoPem.constData(), int(c.certificadoPem.size()));
+        BIO* bk = BIO_new_mem_buf(c.chavePem.constData(), int(c.chavePem.size()));
+        X509* x = PEM_read_bio_X509(bc, nullptr, nullptr, nullptr);
+        EVP_PKEY* k = PEM_read_bio_PrivateKey(bk, nullptr, nullptr, nullptr);
+        const bool ok = ctx && x && k && SSL_CTX_use_certificate(ctx, x) == 1 && SSL_CTX_use_PrivateKey(ctx, k) == 1;
+        X509_free(x);
+        EVP_PKEY_free(k);
+        BIO_free(bc);
+        BIO_free(bk);
+        if (!ok) {
+            SSL_CTX_free(ctx);
+            throw std::runtime_error("TLS context of the fake SMTP server not created");
+        }
+        sslCtx_ = ctx;
+    }
     listenFd_ = listenLoopback(&port_);
     if (::pipe2(wakePipe_, O_CLOEXEC) != 0) {
         ::close(listenFd_);
@@ -133,6 +159,7 @@ FakeSmtpServer::~FakeSmtpServer() {
     ::close(listenFd_);
     ::close(wakePipe_[0]);
     ::close(wakePipe_[1]);
+    SSL_CTX_free(static_cast<SSL_CTX*>(sslCtx_));
 }
 
 void FakeSmtpServer::requireCredentials(const QString& user, const QString& password) {
@@ -175,6 +202,24 @@ void FakeSmtpServer::run() {
 
 void FakeSmtpServer::serve(int fd) {
     QByteArray buf;
+    std::unique_ptr<SSL, decltype(&SSL_free)> ssl(nullptr, &SSL_free);
+    auto record = [&](const QString& c) {
+        std::lock_guard lock(mutex_);
+        commands_ << c;
+    };
+    auto startTls = [&] {
+        ssl.reset(SSL_new(static_cast<SSL_CTX*>(sslCtx_)));
+        SSL_set_fd(ssl.get(), fd);
+        if (SSL_accept(ssl.get()) == 1) return true;
+        ERR_clear_error();
+        record(QStringLiteral("TLS FAILED"));
+        return false;
+    };
+    auto receive = [&](char* chunk, int size) -> ssize_t {
+        if (!ssl) return ::recv(fd, chunk, size_t(size), 0);
+        const int n = SSL_read(ssl.get(), chunk, size);
+        return n > 0 ? n : -1;
+    };
     auto readLine = [&](QByteArray* line) {
         for (;;) {
             const qsizetype nl = buf.indexOf("\r\n");
@@ -183,10 +228,12 @@ void FakeSmtpServer::serve(int fd) {
                 buf.remove(0, nl + 2);
                 return true;
             }
-            pollfd fds[2] = {{fd, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
-            if (::poll(fds, 2, kIoTimeoutMs) <= 0 || fds[1].revents) return false;
+            if (!ssl || SSL_pending(ssl.get()) == 0) {
+                pollfd fds[2] = {{fd, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+                if (::poll(fds, 2, kIoTimeoutMs) <= 0 || fds[1].revents) return false;
+            }
             char chunk[8192];
-            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+            const ssize_t n = receive(chunk, int(sizeof chunk));
             if (n <= 0) return false;
             buf.append(chunk, n);
         }
@@ -195,15 +242,12 @@ void FakeSmtpServer::serve(int fd) {
         const QByteArray out = reply + "\r\n";
         qsizetype off = 0;
         while (off < out.size()) {
-            const ssize_t n = ::send(fd, out.constData() + off, size_t(out.size() - off), MSG_NOSIGNAL);
+            const ssize_t n = ssl ? SSL_write(ssl.get(), out.constData() + off, int(out.size() - off))
+                                  : ::send(fd, out.constData() + off, size_t(out.size() - off), MSG_NOSIGNAL);
             if (n <= 0) return false;
             off += n;
         }
         return true;
-    };
-    auto record = [&](const QString& c) {
-        std::lock_guard lock(mutex_);
-        commands_ << c;
     };
     auto accepts = [&](const QString& user, const QString& password) {
         std::lock_guard lock(mutex_);
@@ -211,6 +255,7 @@ void FakeSmtpServer::serve(int fd) {
     };
 
     SmtpMessage msg;
+    if (tls_ == Tls::Implicito && !startTls()) return;
     if (!send("220 fake.smtp.test ESMTP")) return;
     QByteArray line;
     while (readLine(&line)) {
@@ -222,8 +267,14 @@ void FakeSmtpServer::serve(int fd) {
             record(QString::fromLatin1(line));
         if (verb == "EHLO") {
             send("250-fake.smtp.test");
+            if (tls_ == Tls::StartTls && !ssl) send("250-STARTTLS");
             send("250-AUTH LOGIN PLAIN");
             send("250 8BITMIME");
+        } else if (verb == "STARTTLS" && tls_ == Tls::StartTls && !ssl) {
+            if (!send("220 2.0.0 Ready to start TLS")) return;
+            buf.clear();  // nothing sent before the handshake counts (RFC 3207)
+            if (!startTls()) return;
+            msg = SmtpMessage{};
         } else if (verb == "HELO" || verb == "NOOP" || verb == "RSET") {
             send("250 OK");
         } else if (verb == "AUTH") {
@@ -294,12 +345,13 @@ void FakeSmtpServer::serve(int fd) {
             }
             if (!ended) return;
             msg.data = data;
+            msg.tls = ssl != nullptr;
             {
                 std::lock_guard lock(mutex_);
                 messages_.push_back(msg);
             }
             send("250 2.0.0 Ok: queued");
-            msg = SmtpMessage{msg.authMechanism, msg.authUser, msg.authPassword, {}, {}, {}};
+            msg = SmtpMessage{msg.authMechanism, msg.authUser, msg.authPassword, {}, {}, {}, false};
         } else if (verb == "QUIT") {
             send("221 Bye");
             return;

@@ -1,7 +1,9 @@
 #pragma once
 
 // A small real SMTP server on 127.0.0.1 for tests. It runs on its own thread with plain
-// sockets, offers AUTH LOGIN and PLAIN (no STARTTLS), and records every message accepted.
+// sockets and OpenSSL, offers AUTH LOGIN and PLAIN, and records every message accepted. By
+// default it offers STARTTLS with a self-signed certificate for 127.0.0.1 (trust caFile());
+// it can also speak TLS from the first byte (as on port 465) or offer no TLS at all.
 
 #include <QByteArray>
 #include <QList>
@@ -20,6 +22,7 @@ struct SmtpMessage {
     QByteArray mailFrom;           // address inside <>
     QList<QByteArray> recipients;  // addresses inside <>
     QByteArray data;               // DATA as received, dots unstuffed, without the final "."
+    bool tls = false;              // the message travelled encrypted
 
     // Header value with RFC 2047 encoded words decoded (first header of that name).
     QString header(const QByteArray& name) const;
@@ -31,12 +34,17 @@ struct SmtpMessage {
 
 class FakeSmtpServer {
 public:
-    FakeSmtpServer();  // listens on 127.0.0.1 with a free port
+    enum class Tls { Nenhum, StartTls, Implicito };
+    // Listens on 127.0.0.1 with a free port; `certificado` names the certificate it presents
+    // (see certificadoLocal).
+    explicit FakeSmtpServer(Tls tls = Tls::StartTls, const QString& certificado = QStringLiteral("local"));
     ~FakeSmtpServer();
     FakeSmtpServer(const FakeSmtpServer&) = delete;
     FakeSmtpServer& operator=(const FakeSmtpServer&) = delete;
 
     quint16 port() const { return port_; }
+    // The certificate file a client must trust to talk to this server.
+    QString caFile() const { return caFile_; }
     // Only these credentials are accepted when set (otherwise any).
     void requireCredentials(const QString& user, const QString& password);
     // Refuses every recipient with 550.
@@ -44,12 +52,16 @@ public:
 
     std::vector<SmtpMessage> messages() const;
     // Commands received, in order (AUTH lines and credentials are recorded as "AUTH <mechanism>").
+    // A connection that failed its TLS handshake is recorded as "TLS FAILED".
     QStringList commands() const;
 
 private:
     void run();
     void serve(int fd);
 
+    Tls tls_;
+    void* sslCtx_ = nullptr;  // SSL_CTX
+    QString caFile_;
     int listenFd_ = -1;
     int wakePipe_[2] = {-1, -1};
     quint16 port_ = 0;

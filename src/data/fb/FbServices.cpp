@@ -68,7 +68,7 @@ public:
                     if (len == 0) continue;
                     if (static_cast<long>(len) > end - p) return;
                     gotLine = true;
-                    if (onLine) onLine(QString::fromLatin1(reinterpret_cast<const char*>(p), static_cast<int>(len)));
+                    if (onLine) onLine(fromEngineText(reinterpret_cast<const char*>(p), static_cast<int>(len)));
                     p += len;
                 } else if (tag == isc_info_truncated || tag == isc_info_data_not_ready) {
                     gotLine = true;

@@ -1,6 +1,8 @@
 #include "data/fb/Firebird.h"
 #include "data/fb/FbStatus.h"
 
+#include "common/Texto.h"
+
 #include <firebird/Interface.h>
 #include <ibase.h>
 
@@ -118,7 +120,7 @@ Error detail::erroDoStatus(const FbException& e) {
         if (v[0] == isc_arg_gds) codes.push_back(v[1]);
         v += (v[0] == isc_arg_cstring) ? 3 : 2;
     }
-    return Error(QString::fromLatin1(buf).trimmed(), std::move(codes));
+    return Error(fromEngineText(buf, static_cast<int>(std::strlen(buf))).trimmed(), std::move(codes));
 }
 
 Error::Error(const QString& message, std::vector<intptr_t> codes)
@@ -261,6 +263,57 @@ QByteArray toLatin1(const QString& s) {
 
 QString fromLatin1(const char* data, int size) {
     return QString::fromLatin1(data, size);
+}
+
+QByteArray textoParaParametro(const QString& texto, const QString& campo) {
+    QByteArray b;
+    QString semForma;
+    if (!ParaLatin1(texto, b, &semForma))
+        throw Error(QStringLiteral("O campo %1 contém caracteres que não podem ser gravados: %2. Troque-os por "
+                                   "letras, números ou sinais comuns.")
+                        .arg(campo, semForma));
+    return b;
+}
+
+QString fromEngineText(const char* data, int size) {
+    // The engine's messages hold file names in the system's encoding (UTF-8) next to texts in
+    // the connection character set (ISO8859_1): each valid UTF-8 sequence is read as UTF-8,
+    // every other byte as Latin-1. Portuguese Latin-1 text never forms a UTF-8 sequence (an
+    // accented letter is never followed by a byte in 0x80..0xBF).
+    QString out;
+    out.reserve(size);
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    for (int i = 0; i < size;) {
+        const unsigned char b = p[i];
+        int n = 0;
+        char32_t c = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            n = 2;
+            c = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            n = 3;
+            c = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            n = 4;
+            c = b & 0x07;
+        }
+        bool valido = n > 0 && i + n <= size;
+        for (int k = 1; valido && k < n; ++k) {
+            valido = (p[i + k] & 0xC0) == 0x80;
+            c = (c << 6) | (p[i + k] & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        valido = valido && !(n == 3 && c < 0x800) && !(n == 4 && (c < 0x10000 || c > 0x10FFFF)) &&
+                 !(c >= 0xD800 && c <= 0xDFFF);
+        if (valido) {
+            out += QString::fromUcs4(&c, 1);
+            i += n;
+        } else {
+            out += QChar(b);
+            ++i;
+        }
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------- FieldInfo / Row
@@ -668,6 +721,14 @@ ISC_TIME encodeTime(const QTime& t) {
 
 }  // namespace
 
+namespace {
+
+QString nomeCampo(const FieldInfo& f, int i) {
+    return f.name.isEmpty() ? QStringLiteral("%1º parâmetro").arg(i + 1) : f.name;
+}
+
+}  // namespace
+
 void Statement::fillInput() {
     std::fill(inBuf_.begin(), inBuf_.end(), 0);
     Status st;
@@ -685,8 +746,9 @@ void Statement::fillInput() {
         *nullInd = 0;
         switch (f.type) {
         case SQL_TEXT: {
-            QByteArray b = f.charset == 1 && v.metaType().id() == QMetaType::QByteArray ? v.toByteArray()
-                                                                                     : toLatin1(v.toString());
+            QByteArray b = f.charset == 1 && v.metaType().id() == QMetaType::QByteArray
+                               ? v.toByteArray()
+                               : textoParaParametro(v.toString(), nomeCampo(f, i));
             if (static_cast<unsigned>(b.size()) > f.byteLength)
                 throw Error(QStringLiteral("Texto maior que o tamanho do parâmetro %1 (%2 caracteres).")
                                 .arg(f.name.isEmpty() ? QString::number(i + 1) : f.name)
@@ -696,8 +758,9 @@ void Statement::fillInput() {
             break;
         }
         case SQL_VARYING: {
-            QByteArray b = f.charset == 1 && v.metaType().id() == QMetaType::QByteArray ? v.toByteArray()
-                                                                                     : toLatin1(v.toString());
+            QByteArray b = f.charset == 1 && v.metaType().id() == QMetaType::QByteArray
+                               ? v.toByteArray()
+                               : textoParaParametro(v.toString(), nomeCampo(f, i));
             if (static_cast<unsigned>(b.size()) > f.byteLength)
                 throw Error(QStringLiteral("Texto maior que o tamanho do parâmetro %1 (%2 caracteres).")
                                 .arg(f.name.isEmpty() ? QString::number(i + 1) : f.name)
@@ -764,8 +827,9 @@ void Statement::fillInput() {
             break;
         }
         case SQL_BLOB: {
-            const QByteArray b =
-                v.metaType().id() == QMetaType::QByteArray ? v.toByteArray() : toLatin1(v.toString());
+            const QByteArray b = v.metaType().id() == QMetaType::QByteArray
+                                     ? v.toByteArray()
+                                     : textoParaParametro(v.toString(), nomeCampo(f, i));
             const ISC_QUAD id = guarded([&] { return writeBlob(tra_, b); });
             std::memcpy(data, &id, sizeof(id));
             break;

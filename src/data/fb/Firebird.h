@@ -262,6 +262,11 @@ void restoreDatabase(const ConnectionParams& params, const QString& backupFile, 
 // Text conversions for the connection character set.
 QByteArray toLatin1(const QString& s);
 QString fromLatin1(const char* data, int size);
+// A text parameter for the ISO8859_1 connection: characters Latin-1 lacks become their usual
+// Latin-1 or ASCII forms; any other one is refused with an Error naming the field.
+QByteArray textoParaParametro(const QString& texto, const QString& campo);
+// The engine's message text, decoded as it is written (UTF-8 file names, Latin-1 texts).
+QString fromEngineText(const char* data, int size);
 
 // Rewrites ':NAME' markers to '?' and returns the names in order.
 QString rewriteNamedParams(const QString& sql, QStringList* names);
