@@ -41,7 +41,7 @@ private:
 };
 
 const cli::Registro initDb(
-    "init-db", "init-db [--sim]             cria o banco configurado (versão 46) ou atualiza a sua estrutura",
+    "init-db", "init-db [--sim]             cria o banco configurado (versão atual) ou atualiza a sua estrutura",
     [](cli::Contexto& c) {
         DialogosConsole dialogos(c.err, c.args.contains(QStringLiteral("--sim")));
         data::Configuracao cfg(c.pasta);

@@ -2,6 +2,7 @@
 // The upgrade runner: brings a database of the program's own to the current schema version
 // through the numbered steps, or checks the pharmacy ERP's version in a shared database.
 
+#include "data/Esquema.h"
 #include "data/fb/Firebird.h"
 
 #include <QString>
@@ -70,7 +71,7 @@ struct OpcoesAtualizacao {
     // Text of a script under the SQL root ("steps/09_1.sql"); nullopt when there is none.
     std::function<std::optional<QString>(const QString& caminho)> carregarScript;
     // The run stops after this step (databases of a given version for tests and benchmarks).
-    int ultimaEtapa = 46;
+    int ultimaEtapa = VersaoAtualEsquema;
 };
 
 // Runs the start-up schema check and the upgrade on the connected data module; the
@@ -92,7 +93,7 @@ void FinalizarInventarioMigracao(TDatacliente& dm);
 // missing and no server is configured. True when it created one.
 bool CriarBancoSeAusente(const Configuracao& cfg, const QString& senha = QString());
 
-// Steps of the upgrade in order (1 to 46 without 7).
+// Steps of the upgrade in order (1 to VersaoAtualEsquema without 7).
 const std::vector<int>& EtapasAtualizacao();
 
 }  // namespace data

@@ -1,6 +1,7 @@
 // farmavigil-cli init-db and verificar-estoque, run as the built program.
 #include "banco_versao.h"
 #include "data/Configuracao.h"
+#include "data/Esquema.h"
 #include "movimentos.h"
 #include "version.h"
 #include "support/BancoTeste.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+const QString kVersaoAtual = QStringLiteral("Versão do banco de dados: %1").arg(data::VersaoAtualEsquema);
 
 struct Saida {
     int codigo = -1;
@@ -54,7 +57,7 @@ TEST(CliBanco, InitDbCreatesAMissingDatabaseWhoseProceduresWork) {
     testsupport::TestDir dir;
     const Saida s = cli(dir.path(), {"init-db"});
     ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
-    EXPECT_TRUE(s.out.contains("Versão do banco de dados: 46")) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(kVersaoAtual)) << s.out.toStdString();
     const QString caminho = data::Configuracao(dir.path()).caminhoBanco();
     ASSERT_TRUE(QFileInfo::exists(caminho));
     EXPECT_TRUE(s.err.isEmpty()) << s.err.toStdString();  // nothing to upgrade: no warning
@@ -72,7 +75,7 @@ TEST(CliBanco, InitDbCreatesAMissingDatabaseWhoseProceduresWork) {
     // A second run finds the database at the current version.
     const Saida s2 = cli(dir.path(), {"init-db"});
     EXPECT_EQ(s2.codigo, 0);
-    EXPECT_TRUE(s2.out.contains("Versão do banco de dados: 46"));
+    EXPECT_TRUE(s2.out.contains(kVersaoAtual));
     EXPECT_FALSE(s2.out.contains("criado"));
 }
 
@@ -81,7 +84,7 @@ TEST(CliBanco, InitDbUpgradesAnOldDatabase) {
     dbtest::BancoVersao banco(25);
     const Saida s = cli(banco.pasta(), {"init-db"});
     ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
-    EXPECT_TRUE(s.out.contains("Versão do banco de dados: 46")) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(kVersaoAtual)) << s.out.toStdString();
     EXPECT_TRUE(s.err.contains("O sistema irá atualizar a estrutura do banco de dados!!!")) << s.err.toStdString();
 }
 
