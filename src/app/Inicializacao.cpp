@@ -1,5 +1,6 @@
 #include "app/Inicializacao.h"
 
+#include "app/EncerramentoSinal.h"
 #include "app/FFlagAbertura.h"
 #include "app/FMenuSNGPC.h"
 #include "app/InstanciaUnica.h"
@@ -10,11 +11,13 @@
 #include "data/Configuracao.h"
 #include "data/UAtualizaBanco.h"
 #include "data/UDatacliente.h"
+#include "data/UEstatisticas.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 #include <unistd.h>
 
@@ -32,6 +35,21 @@ void aguardarProcessando(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// A termination signal: during start-up the program ends when start-up returns; later the main
+// window closes (its closing work runs) after any modal window has closed.
+bool encerramentoPedido = false;
+QPointer<QWidget> janelaPrincipal;
+
+void pedirEncerramento() {
+    encerramentoPedido = true;
+    for (int i = 0; i < 8; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) break;
+        modal->close();
+    }
+    if (janelaPrincipal) QMetaObject::invokeMethod(janelaPrincipal.data(), &QWidget::close, Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -110,6 +128,13 @@ Inicializacao::Resultado Inicializacao::executar() {
 
     // 8-9. Connection open; the settings row stays open for the session.
     dm_->GarantirConexao();
+    // Index selectivity refreshed on the first start of the day.
+    try {
+        data::AtualizarEstatisticasDoDia(
+            dm_->IBVordane(), cfg,
+            dm_->ConsultarValor(QStringLiteral("SELECT CURRENT_DATE FROM RDB$DATABASE")).toDate());
+    } catch (const fb::Error&) {
+    }
     dm_->cursor(QStringLiteral("TBPadrao")).abrir();
 
     // 10-12. Reference tables, each imported while empty.
@@ -147,7 +172,7 @@ Inicializacao::Resultado Inicializacao::executar() {
     return Resultado::Continuar;
 }
 
-int executarPrograma(int argc, char** argv) {
+int executarPrograma(int argc, char** argv, const OpcoesPrograma& opcoes) {
     // The notice panel's browser refuses to start as root with its sandbox on.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -157,15 +182,28 @@ int executarPrograma(int argc, char** argv) {
     a.setQuitOnLastWindowClosed(false);
     QtDialogs dialogos;
     Dialogs::setInstance(&dialogos);
+    // Before the first database access, so that the client library's signal handling finds it.
+    InstalarEncerramentoPorSinal(pedirEncerramento);
 
     const QString pasta = data::resolverPastaPrograma(a.arguments(), QCoreApplication::applicationDirPath());
     QDir().mkpath(pasta);
 
     int codigo = 0;
     {
-        Inicializacao ini(pasta, etapasPadrao());
-        ini.mostrarAbertura = true;
-        const auto r = ini.executar();
+        EtapasInicializacao etapas = etapasPadrao();
+        if (!opcoes.pausa) etapas.aguardar = [](int) {};
+        Inicializacao ini(pasta, std::move(etapas));
+        ini.mostrarAbertura = opcoes.abertura;
+        Inicializacao::Resultado r = Inicializacao::Resultado::Continuar;
+        try {
+            r = ini.executar();
+        } catch (const std::exception& e) {
+            // A signal shuts the engine down under start-up: its errors are the end asked for.
+            if (MotorEncerradoPorSinal()) return 0;
+            dialogos.error(nullptr, kTitulo, QString::fromUtf8(e.what()));
+            return 1;
+        }
+        if (encerramentoPedido || MotorEncerradoPorSinal()) return 0;
         if (r != Inicializacao::Resultado::Continuar) return r == Inicializacao::Resultado::OutraInstancia ? 0 : 1;
 
         QApplication::setApplicationName(kTitulo);
@@ -174,11 +212,22 @@ int executarPrograma(int argc, char** argv) {
         try {
             if (!sessao.iniciar()) return 0;
         } catch (const std::exception& e) {
+            if (MotorEncerradoPorSinal()) return 0;
             dialogos.error(nullptr, kTitulo, QString::fromUtf8(e.what()));
             return 1;
         }
         QObject::connect(sessao.principal(), &TF_MenuSNGPC::fechada, &a, &QCoreApplication::quit,
                          Qt::QueuedConnection);
+        if (opcoes.aoMostrarLogin) {
+            processarMensagens();
+            opcoes.aoMostrarLogin();
+            return 0;
+        }
+        janelaPrincipal = sessao.principal();
+        if (encerramentoPedido) {
+            sessao.principal()->close();
+            return 0;
+        }
         codigo = a.exec();
     }
     Dialogs::setInstance(nullptr);

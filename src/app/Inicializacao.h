@@ -64,6 +64,14 @@ private:
 };
 
 // The desktop program; returns the exit code.
-int executarPrograma(int argc, char** argv);
+// Measuring the start (the benchmarks): the opening window with its fade and the fixed pause left
+// out, and a hook called once the login window shows, after which the program ends.
+struct OpcoesPrograma {
+    bool abertura = true;
+    bool pausa = true;
+    std::function<void()> aoMostrarLogin;
+};
+
+int executarPrograma(int argc, char** argv, const OpcoesPrograma& opcoes = {});
 
 }  // namespace app
