@@ -4,6 +4,7 @@
 #include "AnoGerado.h"
 #include "app/Inicializacao.h"
 #include "app/UUsuarios.h"
+#include "common/Dialogs.h"
 #include "data/Configuracao.h"
 #include "data/Esquema.h"
 #include "data/UDatacliente.h"
@@ -78,6 +79,18 @@ const bench::Registro inicio("inicio", [](bench::Contexto& c) {
              QFile(QDir(c.pasta).filePath(QStringLiteral("VORDANE.FDB"))).size() / 1048576.0, QStringLiteral("MB"));
 });
 
+// The child answers no question and shows no message (the upgrade's warning would wait for a user).
+class DialogosMudos : public Dialogs {
+public:
+    void information(QWidget*, const QString&, const QString&) override {}
+    void warning(QWidget*, const QString&, const QString&) override {}
+    void error(QWidget*, const QString&, const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
+    bool question(QWidget*, const QString&, const QString&) override { return false; }
+    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
+};
+
 }  // namespace
 
 namespace bench {
@@ -88,6 +101,8 @@ bool inicioFilho(int argc, char** argv, int& codigo) {
     app::OpcoesPrograma op;
     op.abertura = false;
     op.pausa = false;
+    static DialogosMudos dialogos;
+    op.dialogos = &dialogos;
     op.aoMostrarLogin = [] {
         std::printf("%s\n", kLinhaLogin);
         std::fflush(stdout);

@@ -180,7 +180,8 @@ int executarPrograma(int argc, char** argv, const OpcoesPrograma& opcoes) {
     QApplication a(argc, argv);
     // The login window closes before the main window shows: the main window alone ends the program.
     a.setQuitOnLastWindowClosed(false);
-    QtDialogs dialogos;
+    QtDialogs dialogosQt;
+    Dialogs& dialogos = opcoes.dialogos ? *opcoes.dialogos : static_cast<Dialogs&>(dialogosQt);
     Dialogs::setInstance(&dialogos);
     // Before the first database access, so that the client library's signal handling finds it.
     InstalarEncerramentoPorSinal(pedirEncerramento);

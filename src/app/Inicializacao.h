@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+class Dialogs;
+
 namespace data {
 class TDatacliente;
 }
@@ -70,6 +72,7 @@ struct OpcoesPrograma {
     bool abertura = true;
     bool pausa = true;
     std::function<void()> aoMostrarLogin;
+    Dialogs* dialogos = nullptr;  // replaces the message boxes when set
 };
 
 int executarPrograma(int argc, char** argv, const OpcoesPrograma& opcoes = {});
