@@ -1,6 +1,5 @@
 #include "app/Inicializacao.h"
 
-#include "app/EncerramentoSinal.h"
 #include "app/FFlagAbertura.h"
 #include "app/FMenuSNGPC.h"
 #include "app/InstanciaUnica.h"
@@ -17,7 +16,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QPointer>
 #include <QTimer>
 #include <unistd.h>
 
@@ -35,21 +33,6 @@ void aguardarProcessando(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-// A termination signal: during start-up the program ends when start-up returns; later the main
-// window closes (its closing work runs) after any modal window has closed.
-bool encerramentoPedido = false;
-QPointer<QWidget> janelaPrincipal;
-
-void pedirEncerramento() {
-    encerramentoPedido = true;
-    for (int i = 0; i < 8; ++i) {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) break;
-        modal->close();
-    }
-    if (janelaPrincipal) QMetaObject::invokeMethod(janelaPrincipal.data(), &QWidget::close, Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -183,8 +166,6 @@ int executarPrograma(int argc, char** argv, const OpcoesPrograma& opcoes) {
     QtDialogs dialogosQt;
     Dialogs& dialogos = opcoes.dialogos ? *opcoes.dialogos : static_cast<Dialogs&>(dialogosQt);
     Dialogs::setInstance(&dialogos);
-    // Before the first database access, so that the client library's signal handling finds it.
-    InstalarEncerramentoPorSinal(pedirEncerramento);
 
     const QString pasta = data::resolverPastaPrograma(a.arguments(), QCoreApplication::applicationDirPath());
     QDir().mkpath(pasta);
@@ -195,16 +176,7 @@ int executarPrograma(int argc, char** argv, const OpcoesPrograma& opcoes) {
         if (!opcoes.pausa) etapas.aguardar = [](int) {};
         Inicializacao ini(pasta, std::move(etapas));
         ini.mostrarAbertura = opcoes.abertura;
-        Inicializacao::Resultado r = Inicializacao::Resultado::Continuar;
-        try {
-            r = ini.executar();
-        } catch (const std::exception& e) {
-            // A signal shuts the engine down under start-up: its errors are the end asked for.
-            if (MotorEncerradoPorSinal()) return 0;
-            dialogos.error(nullptr, kTitulo, QString::fromUtf8(e.what()));
-            return 1;
-        }
-        if (encerramentoPedido || MotorEncerradoPorSinal()) return 0;
+        const auto r = ini.executar();
         if (r != Inicializacao::Resultado::Continuar) return r == Inicializacao::Resultado::OutraInstancia ? 0 : 1;
 
         QApplication::setApplicationName(kTitulo);
@@ -213,7 +185,6 @@ int executarPrograma(int argc, char** argv, const OpcoesPrograma& opcoes) {
         try {
             if (!sessao.iniciar()) return 0;
         } catch (const std::exception& e) {
-            if (MotorEncerradoPorSinal()) return 0;
             dialogos.error(nullptr, kTitulo, QString::fromUtf8(e.what()));
             return 1;
         }
@@ -222,11 +193,6 @@ int executarPrograma(int argc, char** argv, const OpcoesPrograma& opcoes) {
         if (opcoes.aoMostrarLogin) {
             processarMensagens();
             opcoes.aoMostrarLogin();
-            return 0;
-        }
-        janelaPrincipal = sessao.principal();
-        if (encerramentoPedido) {
-            sessao.principal()->close();
             return 0;
         }
         codigo = a.exec();
