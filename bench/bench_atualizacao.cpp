@@ -1,6 +1,7 @@
-// The upgrade from version 25 to 46 of a generated pharmacy, recomputations included.
+// The upgrade from version 25 to the current one of a generated pharmacy, recomputations included.
 #include "Bench.h"
 #include "GeradorFarmacia.h"
+#include "data/Esquema.h"
 #include "data/ScriptExecutor.h"
 #include "data/UAtualizaBanco.h"
 #include "data/UDatacliente.h"
@@ -34,10 +35,11 @@ void medir(bench::Contexto& c, int itens) {
     dm.ConectarComoAdministrador();
     data::ResultadoAtualizacao r;
     const double ms = bench::tempoMs([&] { r = data::AtualizarBanco(dm); });
-    if (r.falhou || r.versao != 46)
+    if (r.falhou || r.versao != data::VersaoAtualEsquema)
         throw std::runtime_error(
             QStringLiteral("atualização falhou (versão %1): %2").arg(r.versao).arg(r.erro).toStdString());
-    c.figura(QStringLiteral("upgrade_25_to_46_%1_items").arg(itens), ms / 1000.0, QStringLiteral("s"));
+    c.figura(QStringLiteral("upgrade_25_to_%1_%2_items").arg(data::VersaoAtualEsquema).arg(itens), ms / 1000.0,
+             QStringLiteral("s"));
 }
 
 const bench::Registro atualizacao("atualizacao", [](bench::Contexto& c) {

@@ -27,8 +27,14 @@ void Contexto::figura(const QString& nome, double valor, const QString& unidade)
 
 }  // namespace bench
 
+namespace bench {
+bool inicioFilho(int argc, char** argv, int& codigo);
+}
+
 // Usage: fv_bench [filter]  (runs the groups whose name contains filter)
 int main(int argc, char** argv) {
+    // The start-up group runs the program as a child process of this one.
+    if (int codigo = 0; bench::inicioFilho(argc, argv, codigo)) return codigo;
     // The report figures paint text, which needs the GUI application (offscreen, no display).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -11,6 +11,7 @@
 #include "data/Configuracao.h"
 #include "data/UAtualizaBanco.h"
 #include "data/UDatacliente.h"
+#include "data/UEstatisticas.h"
 
 #include <QApplication>
 #include <QDir>
@@ -126,6 +127,13 @@ Inicializacao::Resultado Inicializacao::executar() {
 
     // 8-9. Connection open; the settings row stays open for the session.
     dm_->GarantirConexao();
+    // Index selectivity refreshed on the first start of the day.
+    try {
+        data::AtualizarEstatisticasDoDia(
+            dm_->IBVordane(), cfg,
+            dm_->ConsultarValor(QStringLiteral("SELECT CURRENT_DATE FROM RDB$DATABASE")).toDate());
+    } catch (const fb::Error&) {
+    }
     dm_->cursor(QStringLiteral("TBPadrao")).abrir();
 
     // 10-12. Reference tables, each imported while empty.
@@ -163,7 +171,7 @@ Inicializacao::Resultado Inicializacao::executar() {
     return Resultado::Continuar;
 }
 
-int executarPrograma(int argc, char** argv) {
+int executarPrograma(int argc, char** argv, const OpcoesPrograma& opcoes) {
     // The notice panel's browser refuses to start as root with its sandbox on.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -171,7 +179,8 @@ int executarPrograma(int argc, char** argv) {
     QApplication a(argc, argv);
     // The login window closes before the main window shows: the main window alone ends the program.
     a.setQuitOnLastWindowClosed(false);
-    QtDialogs dialogos;
+    QtDialogs dialogosQt;
+    Dialogs& dialogos = opcoes.dialogos ? *opcoes.dialogos : static_cast<Dialogs&>(dialogosQt);
     Dialogs::setInstance(&dialogos);
 
     const QString pasta = data::resolverPastaPrograma(a.arguments(), QCoreApplication::applicationDirPath());
@@ -179,8 +188,10 @@ int executarPrograma(int argc, char** argv) {
 
     int codigo = 0;
     {
-        Inicializacao ini(pasta, etapasPadrao());
-        ini.mostrarAbertura = true;
+        EtapasInicializacao etapas = etapasPadrao();
+        if (!opcoes.pausa) etapas.aguardar = [](int) {};
+        Inicializacao ini(pasta, std::move(etapas));
+        ini.mostrarAbertura = opcoes.abertura;
         const auto r = ini.executar();
         if (r != Inicializacao::Resultado::Continuar) return r == Inicializacao::Resultado::OutraInstancia ? 0 : 1;
 
@@ -195,6 +206,11 @@ int executarPrograma(int argc, char** argv) {
         }
         QObject::connect(sessao.principal(), &TF_MenuSNGPC::fechada, &a, &QCoreApplication::quit,
                          Qt::QueuedConnection);
+        if (opcoes.aoMostrarLogin) {
+            processarMensagens();
+            opcoes.aoMostrarLogin();
+            return 0;
+        }
         codigo = a.exec();
     }
     Dialogs::setInstance(nullptr);

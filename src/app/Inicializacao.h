@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+class Dialogs;
+
 namespace data {
 class TDatacliente;
 }
@@ -64,6 +66,15 @@ private:
 };
 
 // The desktop program; returns the exit code.
-int executarPrograma(int argc, char** argv);
+// Measuring the start (the benchmarks): the opening window with its fade and the fixed pause left
+// out, and a hook called once the login window shows, after which the program ends.
+struct OpcoesPrograma {
+    bool abertura = true;
+    bool pausa = true;
+    std::function<void()> aoMostrarLogin;
+    Dialogs* dialogos = nullptr;  // replaces the message boxes when set
+};
+
+int executarPrograma(int argc, char** argv, const OpcoesPrograma& opcoes = {});
 
 }  // namespace app

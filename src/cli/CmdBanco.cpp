@@ -69,7 +69,7 @@ bool prepararArquivo(cli::Contexto& c, const data::Configuracao& cfg) {
 
 const cli::Registro initDb(
     "init-db",
-    "init-db [--sim] [--criar] [--restaurar-copia]  atualiza o banco configurado (versão 46); cria um banco "
+    "init-db [--sim] [--criar] [--restaurar-copia]  atualiza o banco configurado (versão atual); cria um banco "
     "novo só numa instalação nova ou com --criar",
     [](cli::Contexto& c) {
         data::Configuracao cfg(c.pasta);

@@ -5,6 +5,8 @@
 #include "data/Esquema.h"
 #include "data/ScriptExecutor.h"
 #include "data/UDatacliente.h"
+#include "data/UEstatisticas.h"
+#include "data/UVerificaEstoque.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,6 +187,13 @@ ResultadoAtualizacao Atualizador::executar() {
         if (lerVersao() < n) executarEtapa(n);
     }
     reconectar();
+    // Steps rebuild and move rows: the optimizer gets fresh index selectivity.
+    if (executadas_ > 0 && !failed_) {
+        try {
+            AtualizarEstatisticasIndices(att());
+        } catch (const fb::Error&) {
+        }
+    }
     // The run finished: the next one may replace the safety copy.
     if (!failed_ && !marca_.isEmpty()) QFile::remove(marca_);
     r.falhou = failed_;
@@ -585,36 +594,14 @@ void Atualizador::preencherSequenciais(fb::Transaction& t) {
                     "SEQUENCIALTRANSFERENCIA = COALESCE((SELECT MAX(SEQUENCIAL) FROM TRANSFERENCIAANVISA), 0)"));
 }
 
-// Inventory + entries - outputs - losses - transfers of the same product code and batch,
-// whatever the type of the movement.
+// The stock recomputation shares the definition of verificar-estoque. Before step 44 the medicine
+// stock rows are keyed by code and batch only.
 void Atualizador::recalcularEstoqueAnvisa(fb::Transaction& t) {
-    rodar(t, QStringLiteral(
-                    "UPDATE ESTOQUEANVISA E SET E.QUANTIDADE = "
-                    "COALESCE((SELECT SUM(I.QUANTIDADE) FROM INVENTARIOANVISA I "
-                    "WHERE I.CODIGO = E.CODIGOPRODUTO AND I.LOTE = E.LOTE), 0.000) "
-                    "+ COALESCE((SELECT SUM(N.QUANTIDADE) FROM ITENSENTRADACONTROLADOS N "
-                    "WHERE N.CODIGOPRODUTO = E.CODIGOPRODUTO AND N.LOTE = E.LOTE), 0.000) "
-                    "- COALESCE((SELECT SUM(S.QUANTIDADE) FROM ITENSSAIDACONTROLADOS S "
-                    "WHERE S.CODIGOPRODUTO = E.CODIGOPRODUTO AND S.LOTE = E.LOTE), 0.000) "
-                    "- COALESCE((SELECT SUM(P.QUANTIDADE) FROM ITENSPERDA P "
-                    "WHERE P.CODIGOPRODUTO = E.CODIGOPRODUTO AND P.LOTE = E.LOTE), 0.000) "
-                    "- COALESCE((SELECT SUM(T.QUANTIDADE) FROM ITENSTRANSFERENCIAANVISA T "
-                    "WHERE T.CODIGOPRODUTO = E.CODIGOPRODUTO AND T.LOTE = E.LOTE), 0.000)"));
+    AcertarEstoque(t, QStringLiteral("ESTOQUEANVISA"), ChaveEstoque::CodigoLote);
 }
 
 void Atualizador::recalcularEstoqueInsumo(fb::Transaction& t) {
-    rodar(t, QStringLiteral(
-                    "UPDATE ESTOQUEINSUMO E SET E.QUANTIDADE = "
-                    "COALESCE((SELECT SUM(I.QUANTIDADE) FROM INVENTARIOANVISA I "
-                    "WHERE I.CODIGO = E.CODIGOINSUMO AND I.LOTE = E.LOTE), 0.000000) "
-                    "+ COALESCE((SELECT SUM(N.QUANTIDADE) FROM ITENSENTRADACONTROLADOS N "
-                    "WHERE N.CODIGOPRODUTO = E.CODIGOINSUMO AND N.LOTE = E.LOTE), 0.000000) "
-                    "- COALESCE((SELECT SUM(S.QUANTIDADE * S.QUANTUNIDADEINSUMO) FROM ITENSSAIDACONTROLADOS S "
-                    "WHERE S.CODIGOPRODUTO = E.CODIGOINSUMO AND S.LOTE = E.LOTE), 0.000000) "
-                    "- COALESCE((SELECT SUM(P.QUANTIDADE) FROM ITENSPERDA P "
-                    "WHERE P.CODIGOPRODUTO = E.CODIGOINSUMO AND P.LOTE = E.LOTE), 0.000000) "
-                    "- COALESCE((SELECT SUM(T.QUANTIDADE) FROM ITENSTRANSFERENCIAANVISA T "
-                    "WHERE T.CODIGOPRODUTO = E.CODIGOINSUMO AND T.LOTE = E.LOTE), 0.000000)"));
+    AcertarEstoque(t, QStringLiteral("ESTOQUEINSUMO"), ChaveEstoque::CodigoLote);
 }
 
 void Atualizador::preencherRegistros() {

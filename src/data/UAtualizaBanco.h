@@ -3,6 +3,7 @@
 // through the numbered steps, or checks the pharmacy ERP's version in a shared database.
 
 #include "data/ArquivosBanco.h"
+#include "data/Esquema.h"
 #include "data/fb/Firebird.h"
 
 #include <QString>
@@ -76,7 +77,7 @@ struct OpcoesAtualizacao {
     // Text of a script under the SQL root ("steps/09_1.sql"); nullopt when there is none.
     std::function<std::optional<QString>(const QString& caminho)> carregarScript;
     // The run stops after this step (databases of a given version for tests and benchmarks).
-    int ultimaEtapa = 46;
+    int ultimaEtapa = VersaoAtualEsquema;
 };
 
 // Runs the start-up schema check and the upgrade on the connected data module; the
@@ -101,7 +102,7 @@ bool CriarBancoSeAusente(const Configuracao& cfg, const QString& senha = QString
 // Creates the configured local database at the current version (the user asked for it).
 void CriarBancoConfigurado(const Configuracao& cfg, const QString& senha = QString());
 
-// Steps of the upgrade in order (1 to 46 without 7).
+// Steps of the upgrade in order (1 to VersaoAtualEsquema without 7).
 const std::vector<int>& EtapasAtualizacao();
 
 }  // namespace data

@@ -4,6 +4,7 @@
 #include "app/InstanciaUnica.h"
 #include "app/Versao.h"
 #include "data/Configuracao.h"
+#include "data/Esquema.h"
 #include "data/UDatacliente.h"
 #include "support/BancoTeste.h"
 #include "support/ScriptedDialogs.h"
@@ -96,7 +97,7 @@ TEST(Inicializacao, ANewInstallationGetsItsDatabaseAndTheEmptyTablesAreImported)
     EXPECT_TRUE(dialogs.calls().isEmpty());
 
     data::TDatacliente& dm = *ini.datacliente();
-    EXPECT_EQ(dm.ConsultarValor("SELECT NUMERO FROM VERSAO").toInt(), 46);
+    EXPECT_EQ(dm.ConsultarValor("SELECT NUMERO FROM VERSAO").toInt(), data::VersaoAtualEsquema);
     EXPECT_EQ(dm.ConsultarValor("SELECT RDB$GET_CONTEXT('USER_SESSION', 'AUTENTIC') FROM RDB$DATABASE").toString(),
               QString::fromLatin1(data::MarcadorSessao));
     // Fixed regional formats whatever the system's.
@@ -194,7 +195,7 @@ TEST_P(BancoAusente, TheMissingFileIsNamedAndAnEmptyOneIsCreatedOnlyWhenAsked) {
     EXPECT_FALSE(QFileInfo::exists(dir.file("VORDANE.FDB")));
     if (c.criar) {
         ASSERT_EQ(resultado, app::Inicializacao::Resultado::Continuar);
-        EXPECT_EQ(ini.datacliente()->ConsultarValor("SELECT NUMERO FROM VERSAO").toInt(), 46);
+        EXPECT_EQ(ini.datacliente()->ConsultarValor("SELECT NUMERO FROM VERSAO").toInt(), data::VersaoAtualEsquema);
     } else {
         EXPECT_EQ(resultado, app::Inicializacao::Resultado::FalhaConexao);
         EXPECT_TRUE(r.chamadas.isEmpty());

@@ -51,7 +51,7 @@ std::function<std::optional<QString>(const QString&)> comScript(const QString& c
     };
 }
 
-TEST(AtualizaBanco, AnOwnDatabaseAt25RunsSteps26To46WithOneCopyAndOneWarning) {
+TEST(AtualizaBanco, AnOwnDatabaseAt25RunsSteps26ToTheCurrentVersionWithOneCopyAndOneWarning) {
     BancoVersao banco(25);
     auto dm = banco.conectar();
     dbtest::sql(dm->IBVordane(), "INSERT INTO PRODUTOS (CODIGO, PRODUTO, REGMS) VALUES ('P1', 'TESTE', '1000000000001')");
@@ -66,13 +66,13 @@ TEST(AtualizaBanco, AnOwnDatabaseAt25RunsSteps26To46WithOneCopyAndOneWarning) {
     EXPECT_FALSE(r.falhou);
     EXPECT_FALSE(r.compartilhado);
     EXPECT_FALSE(r.encerrar);
-    EXPECT_EQ(r.versao, 46);
-    EXPECT_EQ(r.etapasExecutadas, 21);
+    EXPECT_EQ(r.versao, data::VersaoAtualEsquema);
+    EXPECT_EQ(r.etapasExecutadas, data::VersaoAtualEsquema - 25);  // steps 26 to the current one
     EXPECT_EQ(dialogs.messages(), QStringList{kAviso});
     EXPECT_TRUE(dialogs.texts(ScriptedDialogs::Kind::Question).isEmpty());
     // The connection is open again and the data survived.
     ASSERT_TRUE(dm->Conectado());
-    EXPECT_EQ(dbtest::valor(dm->IBVordane(), "SELECT NUMERO FROM VERSAO").toInt(), 46);
+    EXPECT_EQ(dbtest::valor(dm->IBVordane(), "SELECT NUMERO FROM VERSAO").toInt(), data::VersaoAtualEsquema);
     EXPECT_EQ(dbtest::valor(dm->IBVordane(), "SELECT PRODUTO FROM PRODUTOS WHERE CODIGO = 'P1'").toString(), "TESTE");
     // One copy, made before step 26: it still holds version 25. It stays after a good run.
     const QString copia = copiaSeguranca(banco.pasta());
@@ -82,7 +82,7 @@ TEST(AtualizaBanco, AnOwnDatabaseAt25RunsSteps26To46WithOneCopyAndOneWarning) {
     EXPECT_EQ(versaoDoArquivo(copia), 25);
 }
 
-TEST(AtualizaBanco, ADatabaseAt46RunsNothingCopiesNothingAndSaysNothing) {
+TEST(AtualizaBanco, ADatabaseAtTheCurrentVersionRunsNothingCopiesNothingAndSaysNothing) {
     testsupport::BancoTeste banco;
     data::TDatacliente dm(banco.pasta());
     dm.CarregarParametrosConexao("SYSDBA", "");
@@ -97,7 +97,7 @@ TEST(AtualizaBanco, ADatabaseAt46RunsNothingCopiesNothingAndSaysNothing) {
     const auto r = dbtest::atualizarComDialogos(dm, op);
     EXPECT_FALSE(r.falhou);
     EXPECT_FALSE(r.compartilhado);
-    EXPECT_EQ(r.versao, 46);
+    EXPECT_EQ(r.versao, data::VersaoAtualEsquema);
     EXPECT_EQ(r.etapasExecutadas, 0);
     EXPECT_FALSE(r.copiaFeita);
     EXPECT_TRUE(dialogs.calls().isEmpty());
@@ -144,8 +144,8 @@ TEST(AtualizaBanco, AFailingStepRestoresTheCopyShowsTheEngineMessageAndStops) {
     ScriptedDialogs dialogs;
     const auto r = dbtest::atualizarComDialogos(*dm);
     EXPECT_FALSE(r.falhou);
-    EXPECT_EQ(r.versao, 46);
-    EXPECT_EQ(r.etapasExecutadas, 21);
+    EXPECT_EQ(r.versao, data::VersaoAtualEsquema);
+    EXPECT_EQ(r.etapasExecutadas, data::VersaoAtualEsquema - 25);  // steps 26 to the current one
     EXPECT_EQ(dialogs.messages(), QStringList{kAviso});
 }
 
@@ -393,7 +393,7 @@ TEST(AtualizaBanco, ThroughTheServerTheCopyAndTheRestoreWork) {
         ScriptedDialogs dialogs;
         const auto r = dbtest::atualizarComDialogos(dm);
         EXPECT_FALSE(r.falhou) << dialogs.messages().join("\n").toStdString();
-        EXPECT_EQ(r.versao, 46);
+        EXPECT_EQ(r.versao, data::VersaoAtualEsquema);
         EXPECT_TRUE(r.copiaFeita);
         EXPECT_EQ(dbtest::valor(dm.IBVordane(), "SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS "
                                                 "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION")
@@ -452,7 +452,7 @@ TEST_P(QuedaNaAtualizacao, TheCopyOfTheLastCompletedVersionIsKeptUntilARunFinish
         EXPECT_EQ(larguraColuna(dm->IBVordane(), "SAIDACONTROLADOS", "CONSELHOPROFISSIONAL"), 4);
         EXPECT_TRUE(r.erro.contains("TABELA_QUE_NAO_EXISTE"));
     } else {
-        EXPECT_EQ(r.versao, 46);
+        EXPECT_EQ(r.versao, data::VersaoAtualEsquema);
         dm->Desconectar();
         EXPECT_EQ(versaoDoArquivo(copiaSeguranca(banco.pasta())), 25);
         dm->Conectar();

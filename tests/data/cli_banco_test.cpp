@@ -2,6 +2,7 @@
 #include "banco_versao.h"
 #include "data/ArquivosBanco.h"
 #include "data/Configuracao.h"
+#include "data/Esquema.h"
 #include "movimentos.h"
 #include "version.h"
 #include "support/BancoTeste.h"
@@ -12,6 +13,8 @@
 #include <QProcess>
 
 namespace {
+
+const QString kVersaoAtual = QStringLiteral("Versão do banco de dados: %1").arg(data::VersaoAtualEsquema);
 
 struct Saida {
     int codigo = -1;
@@ -57,7 +60,7 @@ TEST(CliBanco, InitDbCreatesAMissingDatabaseWhoseProceduresWork) {
     testsupport::TestDir dir;
     const Saida s = cli(dir.path(), {"init-db"});
     ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
-    EXPECT_TRUE(s.out.contains("Versão do banco de dados: 46")) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(kVersaoAtual)) << s.out.toStdString();
     const QString caminho = data::Configuracao(dir.path()).caminhoBanco();
     ASSERT_TRUE(QFileInfo::exists(caminho));
     EXPECT_TRUE(s.err.isEmpty()) << s.err.toStdString();  // nothing to upgrade: no warning
@@ -75,7 +78,7 @@ TEST(CliBanco, InitDbCreatesAMissingDatabaseWhoseProceduresWork) {
     // A second run finds the database at the current version.
     const Saida s2 = cli(dir.path(), {"init-db"});
     EXPECT_EQ(s2.codigo, 0);
-    EXPECT_TRUE(s2.out.contains("Versão do banco de dados: 46"));
+    EXPECT_TRUE(s2.out.contains(kVersaoAtual));
     EXPECT_FALSE(s2.out.contains("criado"));
 }
 
@@ -84,7 +87,7 @@ TEST(CliBanco, InitDbUpgradesAnOldDatabase) {
     dbtest::BancoVersao banco(25);
     const Saida s = cli(banco.pasta(), {"init-db"});
     ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
-    EXPECT_TRUE(s.out.contains("Versão do banco de dados: 46")) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(kVersaoAtual)) << s.out.toStdString();
     EXPECT_TRUE(s.err.contains("O sistema irá atualizar a estrutura do banco de dados!!!")) << s.err.toStdString();
 }
 
@@ -132,7 +135,7 @@ TEST(CliBanco, InitDbCreatesAMissingConfiguredDatabaseOnlyWithCriar) {
 
     const Saida criado = cli(programa.path(), {"init-db", "--criar"}, atual.path());
     ASSERT_EQ(criado.codigo, 0) << criado.err.toStdString();
-    EXPECT_EQ(versaoDoArquivo(programa.file("dados/FARMACIA.FDB")), 46);
+    EXPECT_EQ(versaoDoArquivo(programa.file("dados/FARMACIA.FDB")), data::VersaoAtualEsquema);
     EXPECT_TRUE(QDir(atual.file("dados")).isEmpty());
 }
 
@@ -151,8 +154,8 @@ TEST(CliBanco, InitDbReportsALeftoverSafetyCopyAndRestoresItOnRequest) {
 
     const Saida s = cli(banco.pasta(), {"init-db", "--restaurar-copia"});
     ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
-    EXPECT_TRUE(s.out.contains("Versão do banco de dados: 46")) << s.out.toStdString();
-    EXPECT_EQ(versaoDoArquivo(banco.caminho()), 46);
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Versão do banco de dados: %1").arg(data::VersaoAtualEsquema))) << s.out.toStdString();
+    EXPECT_EQ(versaoDoArquivo(banco.caminho()), data::VersaoAtualEsquema);
     // The upgrade that followed made its own copy of version 25.
     EXPECT_EQ(versaoDoArquivo(banco.arquivo("BKPTEMP.FBK")), 25);
 }
@@ -173,7 +176,7 @@ TEST(CliBanco, ACreationCutOffLeavesNoHalfMadeDatabase) {
     const Saida s = cli(dir.path(), {"init-db"});
     ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
     EXPECT_TRUE(s.out.contains("Banco de dados criado")) << s.out.toStdString();
-    EXPECT_EQ(versaoDoArquivo(arquivo), 46);
+    EXPECT_EQ(versaoDoArquivo(arquivo), data::VersaoAtualEsquema);
     EXPECT_FALSE(QFileInfo::exists(emCriacao));
 }
 

@@ -1,4 +1,5 @@
 // The data module on a real database at the current schema.
+#include "data/Esquema.h"
 #include "data/UDatacliente.h"
 #include "support/BancoTeste.h"
 #include "support/ScriptedDialogs.h"
@@ -58,7 +59,7 @@ TEST(DataclienteConexao, EmbeddedUnlessAServerIsSet) {
 }
 
 TEST_F(Datacliente, ANewDatabaseIsAtTheCurrentVersionWithSynchronousWrites) {
-    EXPECT_EQ(dm->ConsultarValor("SELECT NUMERO FROM VERSAO").toInt(), 46);
+    EXPECT_EQ(dm->ConsultarValor("SELECT NUMERO FROM VERSAO").toInt(), data::VersaoAtualEsquema);
     EXPECT_EQ(dm->ConsultarValor("SELECT COUNT(*) FROM PADRAO").toInt(), 1);
     EXPECT_EQ(dm->ConsultarValor("SELECT MON$FORCED_WRITES FROM MON$DATABASE").toInt(), 1);
 }

@@ -1,6 +1,7 @@
 // The data work of the upgrade steps, on databases of the versions before each step.
 #include "banco_versao.h"
 #include "data/UAtualizaBanco.h"
+#include "data/UVerificaEstoque.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QFile>
@@ -384,14 +385,25 @@ TEST(EtapasDados, Steps23And26RenameTheOldClassAndCouncil) {
 
 // ------------------------------------------------------------------ steps 41 to 43
 
-TEST(EtapasDados, Steps41To43RecomputeTheStockByCodeAndBatch) {
+// The recomputation shares the definition of verificar-estoque: each movement counts in the stock
+// of its own type, and the inventory only while it is recorded.
+struct CasoRecalculo {
+    const char* nome;
+    bool inventarioGravado;
+    double medicamento;  // P1/L1 after step 43
+};
+
+class RecalculoEtapas41a43 : public ::testing::TestWithParam<CasoRecalculo> {};
+
+TEST_P(RecalculoEtapas41a43, RecomputeTheStockByCodeAndBatchAsTheStockCheckDoes) {
     BancoVersao banco(40);
     auto dm = banco.conectar();
     auto& att = dm->IBVordane();
     dm->DefinirMarcadorSessao();
-    // medicine P1/L1: inventory 10, entry 5, output 3, loss 1 (type T counts too), transfer 2
-    sql(att, "INSERT INTO INVENTARIOANVISA (TIPO, CODIGO, LOTE, REGISTROMS, QUANTIDADE) "
-             "VALUES ('M', 'P1', 'L1', '1000000000001', 10)");
+    // medicine P1/L1: inventory 10, entry 5, output 3, transfer 2; the loss of type T is not medicine
+    sql(att,
+        "INSERT INTO INVENTARIOANVISA (TIPO, CODIGO, LOTE, REGISTROMS, QUANTIDADE) "
+        "VALUES ('M', 'P1', 'L1', '1000000000001', 10)");
     sql(att, "INSERT INTO ENTRADACONTROLADOS (SEQUENCIAL) VALUES (1)");
     sql(att, "INSERT INTO ITENSENTRADACONTROLADOS (SEQUENCIALENTRADA, TIPO, CODIGOPRODUTO, REGISTROMS, LOTE, QUANTIDADE) "
              "VALUES (1, 'M', 'P1', '1000000000001', 'L1', 5)");
@@ -410,12 +422,17 @@ TEST(EtapasDados, Steps41To43RecomputeTheStockByCodeAndBatch) {
     sql(att, "INSERT INTO ITENSTRANSFERENCIAANVISA (SEQUENCIALTRANSFERENCIA, TIPO, CODIGOPRODUTO, LOTE, QUANTIDADE) "
              "VALUES (1, 'I', '12', 'L9', 4.25)");
     // wrong balances, and a batch without any movement
-    sql(att, "UPDATE OR INSERT INTO ESTOQUEANVISA (CODIGOPRODUTO, LOTE, REGISTROMS, QUANTIDADE) "
-             "VALUES ('P1', 'L1', '1000000000001', 999) MATCHING (CODIGOPRODUTO, LOTE)");
-    sql(att, "UPDATE OR INSERT INTO ESTOQUEANVISA (CODIGOPRODUTO, LOTE, REGISTROMS, QUANTIDADE) "
-             "VALUES ('P9', 'L1', '1000000000009', 7) MATCHING (CODIGOPRODUTO, LOTE)");
-    sql(att, "UPDATE OR INSERT INTO ESTOQUEINSUMO (CODIGOINSUMO, LOTE, QUANTIDADE) VALUES ('12', 'L9', 1) "
-             "MATCHING (CODIGOINSUMO, LOTE)");
+    sql(att,
+        "UPDATE OR INSERT INTO ESTOQUEANVISA (CODIGOPRODUTO, LOTE, REGISTROMS, QUANTIDADE) "
+        "VALUES ('P1', 'L1', '1000000000001', 999) MATCHING (CODIGOPRODUTO, LOTE)");
+    sql(att,
+        "UPDATE OR INSERT INTO ESTOQUEANVISA (CODIGOPRODUTO, LOTE, REGISTROMS, QUANTIDADE) "
+        "VALUES ('P9', 'L1', '1000000000009', 7) MATCHING (CODIGOPRODUTO, LOTE)");
+    sql(att,
+        "UPDATE OR INSERT INTO ESTOQUEINSUMO (CODIGOINSUMO, LOTE, QUANTIDADE) VALUES ('12', 'L9', 1) "
+        "MATCHING (CODIGOINSUMO, LOTE)");
+    if (GetParam().inventarioGravado)
+        sql(att, "INSERT INTO GRAVACAOINVENTARIO (DATA, HORA, USUARIO) VALUES (CURRENT_DATE, CURRENT_TIME, 'TESTE')");
     dm->Desconectar();
     dm->Conectar();  // the runner's connection has no marker of its own yet
 
@@ -423,12 +440,23 @@ TEST(EtapasDados, Steps41To43RecomputeTheStockByCodeAndBatch) {
     const auto r = atualizar(*dm, 43);
     ASSERT_FALSE(r.falhou) << dialogs.messages().join("\n").toStdString();
     ASSERT_EQ(r.versao, 43);
-    EXPECT_EQ(valor(att, "SELECT QUANTIDADE FROM ESTOQUEANVISA WHERE CODIGOPRODUTO = 'P1'").toDouble(), 9.0);
+    EXPECT_EQ(valor(att, "SELECT QUANTIDADE FROM ESTOQUEANVISA WHERE CODIGOPRODUTO = 'P1'").toDouble(),
+              GetParam().medicamento);
     EXPECT_EQ(valor(att, "SELECT QUANTIDADE FROM ESTOQUEANVISA WHERE CODIGOPRODUTO = 'P9'").toDouble(), 0.0);
-    EXPECT_EQ(valor(att, "SELECT CAST(QUANTIDADE AS VARCHAR(30)) FROM ESTOQUEINSUMO WHERE CODIGOINSUMO = '12'")
-                  .toString(),
-              "80.750000");  // 100 - 30 x 0.5 - 4.25
+    EXPECT_EQ(
+        valor(att, "SELECT CAST(QUANTIDADE AS VARCHAR(30)) FROM ESTOQUEINSUMO WHERE CODIGOINSUMO = '12'").toString(),
+        "80.750000");  // 100 - 30 x 0.5 - 4.25
+
+    // The upgraded database passes the stock check.
+    const auto fim = atualizar(*dm, data::VersaoAtualEsquema);
+    ASSERT_FALSE(fim.falhou) << dialogs.messages().join("\n").toStdString();
+    for (const auto& d : data::VerificarEstoque(att)) ADD_FAILURE() << data::DescreverDiferenca(d).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Casos, RecalculoEtapas41a43,
+                         ::testing::Values(CasoRecalculo{"InventarioGravado", true, 10.0},
+                                           CasoRecalculo{"InventarioNaoGravado", false, 0.0}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 // ------------------------------------------------------------------ step 44
 

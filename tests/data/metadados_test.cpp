@@ -144,8 +144,8 @@ TEST(Metadados, AnUpgradeFromTheBaseDatabaseEndsWithTheSchemaOfANewDatabase) {
         dialogs.answerQuestion(false);  // the product-name split of step 3
         const auto r = dbtest::atualizarComDialogos(dm);
         ASSERT_FALSE(r.falhou) << dialogs.messages().join("\n").toStdString();
-        ASSERT_EQ(r.versao, 46);
-        ASSERT_EQ(r.etapasExecutadas, 45);  // steps 1 to 46 without 7
+        ASSERT_EQ(r.versao, data::VersaoAtualEsquema);
+        ASSERT_EQ(r.etapasExecutadas, data::VersaoAtualEsquema - 1);  // every step but 7
         EXPECT_EQ(dialogs.messages(), QStringList{QString::fromUtf8(data::mensagens::AvisoAtualizacao)});
     }
     const Metadados atualizado = lerMetadados(dm.IBVordane());

@@ -1,5 +1,6 @@
 /* Entry of controlled products: called once with CODIGONOTA = 0 to create the header
-   (returns its key), then once per item with that key. */
+   (returns its key), then once per item with that key. The item's after-insert trigger
+   moves its stock; the procedure then sets the batch's expiry and unit. */
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE PROC_ENTRADACONTROLADOS (
     CODIGONOTA INTEGER,
@@ -49,7 +50,6 @@ BEGIN
 
   IF (:TIPO = 'M') THEN
   BEGIN
-    EXECUTE PROCEDURE PROC_BAIXAESTOQUEANVISA('M', :CODIGOPRODUTO, :LOTE, -:QUANTIDADE, :REGISTROMS);
     UPDATE PRODUTOS P
        SET P.REGMS = :REGISTROMS,
            P.UNIDADEMEDIDA = :UNIDADEMEDIDA
@@ -62,7 +62,6 @@ BEGIN
   END
   ELSE IF (:TIPO = 'I') THEN
   BEGIN
-    EXECUTE PROCEDURE PROC_BAIXAESTOQUEANVISA('I', :CODIGOPRODUTO, :LOTE, -:QUANTIDADE, NULL);
     /* the item calls do not pass the supplier: it is the header's */
     CNPJ = :CNPJFORNECEDOR;
     IF (COALESCE(:CNPJ, '') = '') THEN
@@ -84,9 +83,6 @@ BEGIN
   END
   ELSE IF (:TIPO = 'T') THEN
   BEGIN
-    /* the medicine consumed leaves the medicine stock of the same code and batch */
-    EXECUTE PROCEDURE PROC_BAIXAESTOQUEANVISA('M', :CODIGOPRODUTO, :LOTE, :QTDMEDICTRANSFORMACAO, :REGISTROMS);
-    EXECUTE PROCEDURE PROC_BAIXAESTOQUEANVISA('T', :CODIGOPRODUTO, :LOTE, -:QUANTIDADE, :REGISTROMS);
     UPDATE PRODUTOS P
        SET P.REGMS = :REGISTROMS
      WHERE P.CODIGO = :CODIGOPRODUTO;

@@ -1,9 +1,22 @@
-/* Therapeutic class bookkeeping of a new entry item. */
+/* A new entry item adds to stock (a transformation consumes the medicine of the same code
+   and batch and produces transformed stock), whatever statement inserted it; then the
+   therapeutic class bookkeeping. */
 SET TERM ^ ;
 CREATE OR ALTER TRIGGER TRIG_ITENSENTRADACONTROLADOS_AI FOR ITENSENTRADACONTROLADOS
 ACTIVE AFTER INSERT POSITION 0
 AS
 BEGIN
+  IF (NEW.TIPO = 'T') THEN
+  BEGIN
+    EXECUTE PROCEDURE PROC_BAIXAESTOQUEANVISA('M', NEW.CODIGOPRODUTO, NEW.LOTE,
+                                              NEW.QUANTMEDICAMENTOTRANSFORMACAO, NEW.REGISTROMS);
+    EXECUTE PROCEDURE PROC_BAIXAESTOQUEANVISA('T', NEW.CODIGOPRODUTO, NEW.LOTE,
+                                              -NEW.QUANTIDADE, NEW.REGISTROMS);
+  END
+  ELSE
+    EXECUTE PROCEDURE PROC_BAIXAESTOQUEANVISA(NEW.TIPO, NEW.CODIGOPRODUTO, NEW.LOTE,
+                                              -NEW.QUANTIDADE, NEW.REGISTROMS);
+
   IF (NEW.TIPO = 'I') THEN
   BEGIN
     /* an item without class must not erase the raw material's class */

@@ -20,7 +20,7 @@ INPUT objects/LISTAS.sql;
 
 /* procedures and stock triggers (the stock writer keeps its body of step 20) */
 INPUT objects/PROC_EXCLUSAOANVISA.sql;
-INPUT objects/PROC_ENTRADACONTROLADOS.sql;
+INPUT steps/early/PROC_ENTRADACONTROLADOS_20.sql;
 INPUT objects/PROC_SAIDACONTROLADOS.sql;
 INPUT objects/PROC_TRANSFERENCIAANVISA.sql;
 INPUT objects/PROC_CADASTRAPERDA.sql;
