@@ -1,8 +1,8 @@
 #include "app/FCadSenha.h"
 
-#include "common/Janelas.h"
 #include "app/UUsuarios.h"
 #include "common/Dialogs.h"
+#include "common/Janelas.h"
 #include "data/UDatacliente.h"
 
 #include <QFormLayout>
@@ -94,7 +94,7 @@ void TAlteraSenha::BtnAlterarSenhaClick() {
     try {
         GravarSenha(dm_, usuario_, nova_->text());
     } catch (const fb::Error& e) {
-        Dialogs::instance().error(this, windowTitle(), e.message());
+        Dialogs::instance().error(this, windowTitle(), QStringLiteral("Falha ao gravar a senha: ") + e.message());
         return;
     }
     Dialogs::instance().information(this, windowTitle(), QStringLiteral("Senha alterada com sucesso !!!"));

@@ -114,8 +114,6 @@ private:
     void aplicarPermissoes();
     void aplicarBancoCompartilhado();
     void iniciarPainelAvisos();
-    void preencherClassesTerapeuticas();
-    void preencherRegistrosEstoque();
     bool inventarioGravado();
 
     // Entries implemented here.

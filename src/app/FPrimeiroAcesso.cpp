@@ -1,8 +1,8 @@
 #include "app/FPrimeiroAcesso.h"
 
-#include "common/Janelas.h"
 #include "app/UUsuarios.h"
 #include "common/Dialogs.h"
+#include "common/Janelas.h"
 #include "data/UDatacliente.h"
 
 #include <QFormLayout>
@@ -80,7 +80,7 @@ bool TPrimeiroAcesso::BtnGravarClick() {
     try {
         codigo_ = CriarAdministrador(dm_, nome_->text().trimmed(), senha_->text());
     } catch (const fb::Error& e) {
-        dlg.error(this, kTitulo, e.message());
+        dlg.error(this, kTitulo, QStringLiteral("Falha ao gravar o usuário: ") + e.message());
         return false;
     }
     accept();

@@ -1,5 +1,7 @@
 #include "app/UAcessoFuncoes.h"
 
+#include "app/FMenuSNGPC.h"
+
 #include "common/Janelas.h"
 #include "sngpc/UConfProtocolo.h"
 
@@ -111,7 +113,12 @@ void ProtocoloComunicacao(QWidget* p, data::TDatacliente&, const data::Sessao&) 
 void EnviarArquivo(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "SNGPC - Geração de Arquivo");
 }
-void IniciarThreadSNGPC(TF_MenuSNGPC&) {}
+void IniciarThreadSNGPC(TF_MenuSNGPC& p) {
+    // Until the status thread arrives no status check runs: show the light and sentence of a
+    // database with no sending to follow, never a "communicating" that never ends.
+    p.MostrarLuz(TF_MenuSNGPC::Luz::Preto);
+    p.setTextoStatus(QStringLiteral("Não há nenhum hash de envio cadastrado"));
+}
 
 void FazerBackup(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Backup de Segurança");
