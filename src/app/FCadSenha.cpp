@@ -1,5 +1,6 @@
 #include "app/FCadSenha.h"
 
+#include "app/URegrasUsuarios.h"
 #include "app/UUsuarios.h"
 #include "common/Dialogs.h"
 #include "common/Janelas.h"
@@ -49,9 +50,8 @@ TCadSenha::TCadSenha(QWidget* parent) : QDialog(parent) {
 }
 
 void TCadSenha::BtnOkClick() {
-    if (edtSenha_->text() != edtConfirmacao_->text()) {
-        Dialogs::instance().warning(this, windowTitle(),
-                                    QStringLiteral("A Confirmação não confere com a senha digitada."));
+    if (const auto r = ValidarConfirmacaoSenha(edtSenha_->text(), edtConfirmacao_->text())) {
+        Dialogs::instance().warning(this, windowTitle(), r->mensagem);
         edtSenha_->clear();
         edtConfirmacao_->clear();
         edtSenha_->setFocus();
@@ -83,8 +83,8 @@ TAlteraSenha::TAlteraSenha(data::TDatacliente& dm, int codigoUsuario, QWidget* p
 
 void TAlteraSenha::BtnAlterarSenhaClick() {
     const auto usuario = LerUsuario(dm_, usuario_);
-    if (!usuario || !SenhaConfere(usuario->senha, atual_->text()) || nova_->text() != confirmacao_->text()) {
-        Dialogs::instance().warning(this, windowTitle(), QStringLiteral("Erro na alteração da Senha !!!"));
+    if (const auto r = ValidarAlteracaoSenha(usuario, atual_->text(), nova_->text(), confirmacao_->text())) {
+        Dialogs::instance().warning(this, windowTitle(), r->mensagem);
         atual_->clear();
         nova_->clear();
         confirmacao_->clear();

@@ -22,4 +22,25 @@ std::optional<Recusa> ValidarExclusaoUsuario(int outrosAdministradores) {
                                             "para pelo menos um outro usuário!!!")};
 }
 
+std::optional<Recusa> ValidarConfirmacaoSenha(const QString& senha, const QString& confirmacao) {
+    if (senha == confirmacao) return std::nullopt;
+    return Recusa{QStringLiteral("SENHA"), QStringLiteral("A Confirmação não confere com a senha digitada.")};
+}
+
+std::optional<Recusa> ValidarAlteracaoSenha(const std::optional<Usuario>& u, const QString& atual, const QString& nova,
+                                            const QString& confirmacao) {
+    if (u && SenhaConfere(u->senha, atual) && nova == confirmacao) return std::nullopt;
+    return Recusa{QStringLiteral("SENHAATUAL"), QStringLiteral("Erro na alteração da Senha !!!")};
+}
+
+std::optional<Recusa> ValidarPrimeiroAdministrador(const QString& nome, const QString& senha,
+                                                   const QString& confirmacao) {
+    if (nome.trimmed().isEmpty())
+        return Recusa{QStringLiteral("NOME"), QStringLiteral("É obrigatório o preenchimento do Nome do usuário!!!")};
+    if (senha.isEmpty())
+        return Recusa{QStringLiteral("SENHA"),
+                      QStringLiteral("É obrigatório o preenchimento da Senha do administrador!!!")};
+    return ValidarConfirmacaoSenha(senha, confirmacao);
+}
+
 }  // namespace app

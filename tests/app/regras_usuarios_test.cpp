@@ -64,3 +64,57 @@ TEST(RegrasUsuarios, DeletingNeedsAnotherAdministrator) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RegrasUsuarios, PasswordDialogs) {
+    const QString naoConfere = "A Confirmação não confere com a senha digitada.";
+    EXPECT_EQ(app::ValidarConfirmacaoSenha("abc", "abc"), std::nullopt);
+    EXPECT_EQ(app::ValidarConfirmacaoSenha("", ""), std::nullopt);  // the empty password is a password
+    EXPECT_EQ(app::ValidarConfirmacaoSenha("abc", "abC"), (Recusa{"SENHA", naoConfere}));
+
+    // The change of password: one message whatever is wrong; the stored form may be a hash or text.
+    app::Usuario u;
+    u.codigo = 1;
+    u.nome = "ANA";
+    const Recusa erro{"SENHAATUAL", "Erro na alteração da Senha !!!"};
+    struct Caso {
+        const char* descricao;
+        QVariant armazenada;
+        bool existe;
+        QString atual, nova, confirmacao;
+        bool aceita;
+    };
+    const Caso casos[] = {
+        {"right current password, same new one twice", app::HashSenha("Velha1"), true, "Velha1", "Nova2", "Nova2",
+         true},
+        {"current password in another case", app::HashSenha("Velha1"), true, "velha1", "Nova2", "Nova2", false},
+        {"new password differs from its confirmation", app::HashSenha("Velha1"), true, "Velha1", "Nova2", "Nova3",
+         false},
+        {"stored as plain text", QString("texto"), true, "texto", "n", "n", true},
+        {"empty stored password", QVariant(), true, "", "n", "n", true},
+        {"the user no longer exists", QVariant(), false, "", "n", "n", false},
+    };
+    for (const Caso& c : casos) {
+        u.senha = c.armazenada;
+        const auto r = app::ValidarAlteracaoSenha(c.existe ? std::optional<app::Usuario>(u) : std::nullopt, c.atual,
+                                                  c.nova, c.confirmacao);
+        EXPECT_EQ(r, c.aceita ? std::nullopt : std::optional<Recusa>(erro)) << c.descricao;
+    }
+
+    struct Primeiro {
+        QString nome, senha, confirmacao;
+        std::optional<Recusa> esperado;
+    };
+    const Primeiro primeiros[] = {
+        {" ", "", "x", Recusa{"NOME", "É obrigatório o preenchimento do Nome do usuário!!!"}},
+        {"ANA", "", "", Recusa{"SENHA", "É obrigatório o preenchimento da Senha do administrador!!!"}},
+        {"ANA", "a", "b", Recusa{"SENHA", naoConfere}},
+        {"ANA", "a", "a", std::nullopt},
+    };
+    for (const Primeiro& p : primeiros)
+        EXPECT_EQ(app::ValidarPrimeiroAdministrador(p.nome, p.senha, p.confirmacao), p.esperado)
+            << p.nome.toStdString();
+}
+
+}  // namespace
