@@ -28,10 +28,8 @@ const CursorCompartilhado kCursores[] = {
     {"TBFornecedores",
      "SELECT * FROM FORNECEDORES WHERE CAST(CODIGO AS VARCHAR(20)) STARTING WITH :NOME OR NOME CONTAINING :NOME "
      "ORDER BY NOME"},
-    {"TBSecao",
-     "SELECT * FROM SECAO WHERE CAST(CODIGO AS VARCHAR(20)) STARTING WITH :SECAO OR SECAO CONTAINING :SECAO"},
-    {"TBSubsecao",
-     "SELECT * FROM SUBSECAO WHERE CAST(CODIGO AS VARCHAR(20)) STARTING WITH :NOME OR NOME CONTAINING :NOME"},
+    {"TBSecao", "SELECT * FROM SECAO WHERE CAST(CODIGO AS VARCHAR(20)) STARTING WITH :SECAO OR SECAO CONTAINING :SECAO"},
+    {"TBSubsecao", "SELECT * FROM SUBSECAO WHERE CAST(CODIGO AS VARCHAR(20)) STARTING WITH :NOME OR NOME CONTAINING :NOME"},
     {"TBProdutos",
      "SELECT P.*, R.CLASSETERAPEUTICA AS CLASSE FROM PRODUTOS P "
      "LEFT JOIN REGISTROMS_CLASSETERAPEUTICA R ON R.REGISTROMS = P.REGMS "
@@ -143,9 +141,8 @@ void Procedimento::preparar() {
     for (const auto& r : p.fetchAll()) nomes_ << r.at(0).toString();
     QStringList marcas;
     for (const QString& n : nomes_) marcas << QLatin1Char(':') + n;
-    const QString sql =
-        QStringLiteral("EXECUTE PROCEDURE %1%2")
-            .arg(nome_, marcas.isEmpty() ? QString() : QLatin1Char('(') + marcas.join(", ") + QLatin1Char(')'));
+    const QString sql = QStringLiteral("EXECUTE PROCEDURE %1%2")
+                            .arg(nome_, marcas.isEmpty() ? QString() : QLatin1Char('(') + marcas.join(", ") + QLatin1Char(')'));
     stmt_ = std::make_unique<fb::Statement>(*tra_, sql);
 }
 
@@ -320,12 +317,10 @@ QVariant TDatacliente::ChaveNovoRegistro(const QString& cursor, const QVariant& 
         {QStringLiteral("TBVALIDACAO"), QStringLiteral("GEN_VALIDACAOANVISA_ID")},
     };
     const QString up = cursor.toUpper();
-    const bool vazio =
-        !valorInformado.isValid() || valorInformado.isNull() || valorInformado.toString().trimmed().isEmpty();
+    const bool vazio = !valorInformado.isValid() || valorInformado.isNull() || valorInformado.toString().trimmed().isEmpty();
     if (up == QLatin1String("TBPRODUTOS"))
-        return vazio
-                   ? QVariant(QStringLiteral("CODMS") + QString::number(AutoIncremento(QStringLiteral("GEN_PRODUTOS"))))
-                   : valorInformado;
+        return vazio ? QVariant(QStringLiteral("CODMS") + QString::number(AutoIncremento(QStringLiteral("GEN_PRODUTOS"))))
+                     : valorInformado;
     if (up == QLatin1String("TBLABORATORIOS"))
         return vazio ? QVariant(AutoIncremento(QStringLiteral("GEN_LABORATORIOS")) + 15000) : valorInformado;
     const auto it = geradores.find(up);

@@ -140,8 +140,8 @@ public:
     // Shared calculations -------------------------------------------------------
     double AnalisaEstoque(const QString& codigoProduto, const QString& registroMS, const QDate& dataLimite,
                           const QString& tipoProduto, const QString& lote);
-    fb::Decimal AnalisaEstoqueExato(const QString& codigoProduto, const QString& registroMS, const QDate& dataLimite,
-                                    const QString& tipoProduto, const QString& lote);
+    fb::Decimal AnalisaEstoqueExato(const QString& codigoProduto, const QString& registroMS,
+                                    const QDate& dataLimite, const QString& tipoProduto, const QString& lote);
     QDate DataMinima();
     QDate DataServidor();
 
