@@ -1,8 +1,9 @@
 #include "app/FCadSenha.h"
 
-#include "common/Janelas.h"
+#include "app/URegrasUsuarios.h"
 #include "app/UUsuarios.h"
 #include "common/Dialogs.h"
+#include "common/Janelas.h"
 #include "data/UDatacliente.h"
 
 #include <QFormLayout>
@@ -49,9 +50,8 @@ TCadSenha::TCadSenha(QWidget* parent) : QDialog(parent) {
 }
 
 void TCadSenha::BtnOkClick() {
-    if (edtSenha_->text() != edtConfirmacao_->text()) {
-        Dialogs::instance().warning(this, windowTitle(),
-                                    QStringLiteral("A Confirmação não confere com a senha digitada."));
+    if (const auto r = ValidarConfirmacaoSenha(edtSenha_->text(), edtConfirmacao_->text())) {
+        Dialogs::instance().warning(this, windowTitle(), r->mensagem);
         edtSenha_->clear();
         edtConfirmacao_->clear();
         edtSenha_->setFocus();
@@ -83,8 +83,8 @@ TAlteraSenha::TAlteraSenha(data::TDatacliente& dm, int codigoUsuario, QWidget* p
 
 void TAlteraSenha::BtnAlterarSenhaClick() {
     const auto usuario = LerUsuario(dm_, usuario_);
-    if (!usuario || !SenhaConfere(usuario->senha, atual_->text()) || nova_->text() != confirmacao_->text()) {
-        Dialogs::instance().warning(this, windowTitle(), QStringLiteral("Erro na alteração da Senha !!!"));
+    if (const auto r = ValidarAlteracaoSenha(usuario, atual_->text(), nova_->text(), confirmacao_->text())) {
+        Dialogs::instance().warning(this, windowTitle(), r->mensagem);
         atual_->clear();
         nova_->clear();
         confirmacao_->clear();
@@ -94,7 +94,7 @@ void TAlteraSenha::BtnAlterarSenhaClick() {
     try {
         GravarSenha(dm_, usuario_, nova_->text());
     } catch (const fb::Error& e) {
-        Dialogs::instance().error(this, windowTitle(), e.message());
+        Dialogs::instance().error(this, windowTitle(), QStringLiteral("Falha ao gravar a senha: ") + e.message());
         return;
     }
     Dialogs::instance().information(this, windowTitle(), QStringLiteral("Senha alterada com sucesso !!!"));

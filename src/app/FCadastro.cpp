@@ -1,11 +1,10 @@
 #include "app/FCadastro.h"
 
 #include "app/FSenhaSuporte.h"
-#include "common/Janelas.h"
-#include "common/Cnpj.h"
+#include "app/URegrasEmpresa.h"
 #include "common/Dialogs.h"
+#include "common/Janelas.h"
 #include "common/Mascaras.h"
-#include "common/Texto.h"
 #include "data/UDatacliente.h"
 
 #include <QFormLayout>
@@ -16,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace app {
@@ -65,6 +65,12 @@ TCadastro::TCadastro(data::TDatacliente& dm, QWidget* parent) : QDialog(parent),
         });
     }
     campos_.value(QStringLiteral("SENHAANVISA"))->setEchoMode(QLineEdit::Password);
+    campos_.value(QStringLiteral("CEP"))->setInputMask(QLatin1String(MascaraCep) + QStringLiteral(";_"));
+    QLineEdit* telefone = campos_.value(QStringLiteral("TELEFONE"));
+    telefone->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9()\\- ]*")), telefone));
+    connect(telefone, &QLineEdit::editingFinished, this,
+            [telefone] { telefone->setText(FormataTelefone(telefone->text())); });
     campos_.value(QStringLiteral("NUMERORECEITABRANCA"))->setValidator(new QIntValidator(0, 999999999, this));
     connect(campos_.value(QStringLiteral("ESTADO")), &QLineEdit::textEdited, this, [this](const QString& t) {
         QLineEdit* e = campos_.value(QStringLiteral("ESTADO"));
@@ -74,11 +80,11 @@ TCadastro::TCadastro(data::TDatacliente& dm, QWidget* parent) : QDialog(parent),
     });
 
     auto* nota = new QLabel(QStringLiteral("* Campos com preenchimento obrigatório"), this);
-    gravar_ = new QPushButton(QStringLiteral("Gravar"), this);
+    gravar_ = new QPushButton(QStringLiteral("&Gravar"), this);
     gravar_->setObjectName(QStringLiteral("btnGravar"));
-    cancelar_ = new QPushButton(QStringLiteral("Cancelar"), this);
+    cancelar_ = new QPushButton(QStringLiteral("&Cancelar"), this);
     cancelar_->setObjectName(QStringLiteral("btnCancelar"));
-    auto* fechar = new QPushButton(QStringLiteral("Fechar"), this);
+    auto* fechar = new QPushButton(QStringLiteral("&Fechar"), this);
     fechar->setObjectName(QStringLiteral("btnFechar"));
     for (QPushButton* b : {gravar_, cancelar_, fechar}) b->setAutoDefault(false);
     connect(gravar_, &QPushButton::clicked, this, [this] { BtnGravarClick(); });
@@ -100,13 +106,11 @@ TCadastro::TCadastro(data::TDatacliente& dm, QWidget* parent) : QDialog(parent),
 }
 
 void TCadastro::carregar() {
-    data::Consulta& padrao = dm_.cursor(QStringLiteral("TBPadrao"));
-    padrao.abrir();
-    codigo_ = padrao.valor(QStringLiteral("CODIGO"));
-    for (auto it = campos_.begin(); it != campos_.end(); ++it) {
-        const QVariant v = padrao.valor(it.key());
-        it.value()->setText(v.isNull() ? QString() : v.toString());
-    }
+    const Empresa e = LerEmpresa(dm_);
+    codigo_ = e.codigo;
+    for (const CampoEmpresa& c : camposEmpresa()) campos_.value(QLatin1String(c.coluna))->setText(e.*c.membro);
+    // Numbers stored bare by earlier versions are shown with their punctuation.
+    campos_.value(QStringLiteral("TELEFONE"))->setText(FormataTelefone(e.telefone));
     editando_ = false;
     atualizarBotoes();
 }
@@ -120,59 +124,25 @@ bool TCadastro::senhaVisivel() const {
     return campos_.value(QStringLiteral("SENHAANVISA"))->echoMode() == QLineEdit::Normal;
 }
 
+Empresa TCadastro::empresaDosCampos() const {
+    Empresa e;
+    e.codigo = codigo_;
+    for (const CampoEmpresa& c : camposEmpresa()) e.*c.membro = campos_.value(QLatin1String(c.coluna))->text();
+    return e;
+}
+
 bool TCadastro::BtnGravarClick() {
     Dialogs& dlg = Dialogs::instance();
-    auto texto = [this](const char* coluna) { return campos_.value(QLatin1String(coluna))->text(); };
-    auto recusar = [&](const char* coluna, const QString& mensagem) {
-        dlg.warning(this, kTitulo, mensagem);
-        campos_.value(QLatin1String(coluna))->setFocus();
+    const Empresa e = empresaDosCampos();
+    if (const auto r = ValidarEmpresa(e)) {
+        dlg.warning(this, kTitulo, r->mensagem);
+        if (QLineEdit* campo = campos_.value(r->campo)) campo->setFocus();
         return false;
-    };
-    const struct {
-        const char* coluna;
-        const char* mensagem;
-    } obrigatorios[] = {
-        {"RAZAOSOCIAL", "É obrigatório o preenchimento do Nome da Razão Social da Empresa!!!"},
-        {"NOME", "É obrigatório o preenchimento do Nome Fantasia da Empresa!!!"},
-        {"CGC", "É obrigatório o preenchimento do CNPJ da empresa!!!"},
-        {"EMAILEMPRESA", "É obrigatório o preenchimento do E-mail!!!"},
-        {"CPFRESPONSAVELANVISA", "É obrigatório o preenchimento do C.P.F. do Responsável Técnico!!!"},
-        {"SENHAANVISA", "É obrigatório o preenchimento da senha da ANVISA!!!"},
-    };
-    for (const auto& o : obrigatorios)
-        if (texto(o.coluna).trimmed().isEmpty()) return recusar(o.coluna, QString::fromUtf8(o.mensagem));
-    QString cnpj = texto("CGC");
-    cnpj.remove(QLatin1Char('.')).remove(QLatin1Char('/')).remove(QLatin1Char('-'));
-    const QString erroCnpj = ValidaCnpj(cnpj.trimmed());
-    if (!erroCnpj.isEmpty()) return recusar("CGC", erroCnpj);
-    const QString erroCpf = ValidaCpf(texto("CPFRESPONSAVELANVISA").trimmed());
-    if (!erroCpf.isEmpty()) return recusar("CPFRESPONSAVELANVISA", erroCpf);
-
-    QVariantMap p;
-    QStringList atribuicoes, colunas, marcas;
-    for (auto it = campos_.begin(); it != campos_.end(); ++it) {
-        QVariant v = it.value()->text();
-        if (it.key() == QLatin1String("CGC")) v = FormataCnpj(ExtraiNumero(cnpj));
-        if (it.key() == QLatin1String("CPFRESPONSAVELANVISA")) v = ExtraiNumero(it.value()->text());
-        if (it.key() == QLatin1String("NUMERORECEITABRANCA"))
-            v = it.value()->text().trimmed().isEmpty() ? QVariant() : QVariant(it.value()->text().toInt());
-        p.insert(it.key(), v);
-        atribuicoes << it.key() + QStringLiteral(" = :") + it.key();
-        colunas << it.key();
-        marcas << QLatin1Char(':') + it.key();
     }
     try {
-        if (codigo_.isNull()) {
-            p.insert(QStringLiteral("CODIGO"), dm_.ChaveNovoRegistro(QStringLiteral("TBPadrao")));
-            dm_.Executar(QStringLiteral("INSERT INTO PADRAO (CODIGO, %1) VALUES (:CODIGO, %2)")
-                             .arg(colunas.join(", "), marcas.join(", ")),
-                         p);
-        } else {
-            p.insert(QStringLiteral("CODIGO"), codigo_);
-            dm_.Executar(QStringLiteral("UPDATE PADRAO SET %1 WHERE CODIGO = :CODIGO").arg(atribuicoes.join(", ")), p);
-        }
-    } catch (const fb::Error& e) {
-        dlg.error(this, kTitulo, e.message());
+        GravarEmpresa(dm_, e);
+    } catch (const fb::Error& erro) {
+        dlg.error(this, kTitulo, QStringLiteral("Falha ao gravar os dados da empresa: ") + erro.message());
         return false;
     }
     carregar();

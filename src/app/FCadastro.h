@@ -1,6 +1,8 @@
 #pragma once
 // "Dados da Empresa": the settings row PADRAO with the company data and the SNGPC credentials.
 
+#include "app/UEmpresa.h"
+
 #include <QDialog>
 #include <QMap>
 #include <QVariant>
@@ -37,6 +39,7 @@ protected:
 
 private:
     void carregar();
+    Empresa empresaDosCampos() const;
     void atualizarBotoes();
 
     data::TDatacliente& dm_;

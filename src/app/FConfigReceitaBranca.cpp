@@ -1,7 +1,9 @@
 #include "app/FConfigReceitaBranca.h"
 
-#include "common/Janelas.h"
+#include "app/UEmpresa.h"
+
 #include "common/Dialogs.h"
+#include "common/Janelas.h"
 #include "data/UDatacliente.h"
 
 #include <QFormLayout>
@@ -22,9 +24,9 @@ TFrmConfigReceitaBranca::TFrmConfigReceitaBranca(data::TDatacliente& dm, QWidget
     numero_ = new QLineEdit(this);
     numero_->setObjectName(QStringLiteral("edtNumeroReceitaBranca"));
     numero_->setValidator(new QIntValidator(0, 999999999, numero_));
-    gravar_ = new QPushButton(QStringLiteral("Gravar"), this);
-    cancelar_ = new QPushButton(QStringLiteral("Cancelar"), this);
-    fechar_ = new QPushButton(QStringLiteral("Fechar"), this);
+    gravar_ = new QPushButton(QStringLiteral("&Gravar"), this);
+    cancelar_ = new QPushButton(QStringLiteral("&Cancelar"), this);
+    fechar_ = new QPushButton(QStringLiteral("&Fechar"), this);
     gravar_->setObjectName(QStringLiteral("btnGravar"));
     cancelar_->setObjectName(QStringLiteral("btnCancelar"));
     fechar_->setObjectName(QStringLiteral("btnFechar"));
@@ -52,24 +54,19 @@ TFrmConfigReceitaBranca::TFrmConfigReceitaBranca(data::TDatacliente& dm, QWidget
 }
 
 void TFrmConfigReceitaBranca::carregar() {
-    data::Consulta& padrao = dm_.cursor(QStringLiteral("TBPadrao"));
-    padrao.abrir();
-    codigo_ = padrao.valor(QStringLiteral("CODIGO"));
-    const QVariant v = padrao.valor(QStringLiteral("NUMERORECEITABRANCA"));
-    numero_->setText(v.isNull() ? QString() : v.toString());
+    const Empresa e = LerEmpresa(dm_);
+    codigo_ = e.codigo;
+    numero_->setText(e.numeroReceitaBranca);
     editando_ = false;
     gravar_->setEnabled(false);
     cancelar_->setEnabled(false);
 }
 
 bool TFrmConfigReceitaBranca::BtnGravarClick() {
-    const QString t = numero_->text().trimmed();
     try {
-        dm_.Executar(QStringLiteral("UPDATE PADRAO SET NUMERORECEITABRANCA = :NUMERO WHERE CODIGO = :CODIGO"),
-                     {{QStringLiteral("NUMERO"), t.isEmpty() ? QVariant() : QVariant(t.toInt())},
-                      {QStringLiteral("CODIGO"), codigo_}});
+        GravarNumeroReceitaBranca(dm_, codigo_, numero_->text());
     } catch (const fb::Error& e) {
-        Dialogs::instance().error(this, kTitulo, e.message());
+        Dialogs::instance().error(this, kTitulo, QStringLiteral("Falha ao gravar o número da receita: ") + e.message());
         return false;
     }
     carregar();

@@ -1,12 +1,14 @@
 #include "app/FLogin.h"
 
+#include "app/UEmpresa.h"
+
 #include "app/FMenuSNGPC.h"
 #include "app/FRecuperaSenha.h"
-#include "common/Janelas.h"
 #include "app/URecuperaSenha.h"
 #include "app/UUsuarios.h"
 #include "common/Dialogs.h"
 #include "common/EnterMoveFocusFilter.h"
+#include "common/Janelas.h"
 #include "data/ServicosFabricante.h"
 #include "data/UDatacliente.h"
 
@@ -90,11 +92,9 @@ Tfrm_LOGIN::Tfrm_LOGIN(data::TDatacliente& dm, QWidget* parent)
     installEnterMoveFocus(this);
 
     // Every user, first row preselected.
-    data::Consulta& funcionarios = dm_.cursor(QStringLiteral("TBFuncionarios"));
-    dm_.ConfiguraPesquisa(funcionarios);
-    funcionarios.abrir();
-    for (const fb::Row& r : funcionarios.linhas())
-        usuarios_->addItem(r.value(QStringLiteral("NOME")).toString(), r.value(QStringLiteral("CODIGO")));
+    ListarTodosUsuarios(dm_);
+    for (const QVariantList& r : PesquisarUsuarios(dm_, QString()))
+        usuarios_->addItem(r.value(1).toString(), r.value(0));
     usuarios_->setCurrentIndex(usuarios_->count() > 0 ? 0 : -1);
     senha_->setFocus();
 }
@@ -125,8 +125,7 @@ void Tfrm_LOGIN::BtnOkClick() {
     const QString armazenada = usuario->senha.toString();
     if (!armazenada.isEmpty() && !EhHashSenha(armazenada) && !BancoCompartilhado(dm_))
         GravarSenha(dm_, codigo, digitada);
-    data::Consulta& funcionarios = dm_.cursor(QStringLiteral("TBFuncionarios"));
-    dm_.ConfiguraPesquisa(funcionarios);
+    ListarTodosUsuarios(dm_);
     codigo_ = codigo;
     Senhacorreta = true;
     accept();
@@ -157,14 +156,14 @@ void Tfrm_LOGIN::LblEsqueceuSenhaClick() {
         dlg.information(this, kTitulo, QStringLiteral("Nenhum usuário foi selecionado!!!"));
         return;
     }
-    const QString cgc = dm_.ConsultarValor(QStringLiteral("SELECT FIRST 1 CGC FROM PADRAO")).toString();
+    const QString cgc = LerEmpresa(dm_).cgc;
     QString email;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         email = BuscarEmailRecuperacao(data::Configuracao(dm_.configuracao().pasta()), cgc);
     } catch (const fb::Error& e) {
         QApplication::restoreOverrideCursor();
-        dlg.error(this, kTitulo, e.message());
+        dlg.error(this, kTitulo, QStringLiteral("Falha ao consultar o e-mail de recuperação da senha: ") + e.message());
         return;
     }
     QApplication::restoreOverrideCursor();
@@ -179,6 +178,9 @@ void Tfrm_LOGIN::LblEsqueceuSenhaClick() {
         Tfrm_RECUPERA_SENHA_LOGIN janela(dm_, email, usuarios_->currentData().toInt(), usuarios_->currentText(), this);
         janela.exec();
     }
+    // The typed password must go to the login again.
+    raise();
+    activateWindow();
     senha_->setFocus();
 }
 

@@ -8,12 +8,17 @@
 #include "app/FFuncionarios.h"
 #include "app/FInstrucoes.h"
 #include "app/UAcessoFuncoes.h"
+#include "app/UConfigData.h"
+#include "app/UEmpresa.h"
+#include "app/UMenuSNGPC.h"
+#include "app/URegrasEmpresa.h"
 #include "app/UUsuarios.h"
 #include "common/Dialogs.h"
 #include "common/Formatos.h"
 #include "data/Configuracao.h"
 #include "data/ServicosFabricante.h"
 #include "data/UDatacliente.h"
+#include "data/URegrasMovimentacao.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -29,6 +34,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
@@ -49,6 +55,30 @@ const QString kTitulo = QStringLiteral("Farmavigil");
 const QString kInconsistencia = QStringLiteral(
     "Inconsistência no sistema!!! Um ou mais campos obrigatórios não foram gravados!!! O Sistema será fechado!!!");
 const QString kSemInventario = QStringLiteral("O inventário ainda não foi confirmado ou já foi finalizado!!!");
+
+// The menu captions with their Alt-letter, one letter per menu of the menu bar.
+QString rotulo(const QString& titulo) {
+    static const QHash<QString, QString> rotulos = {
+        {QStringLiteral("Cadastros"), QStringLiteral("&Cadastros")},
+        {QStringLiteral("Configurações"), QStringLiteral("C&onfigurações")},
+        {QStringLiteral("Inventário"), QStringLiteral("&Inventário")},
+        {QStringLiteral("Entradas"), QStringLiteral("&Entradas")},
+        {QStringLiteral("Saídas"), QStringLiteral("&Saídas")},
+        {QStringLiteral("Perdas"), QStringLiteral("&Perdas")},
+        {QStringLiteral("Correções"), QStringLiteral("Co&rreções")},
+        {QStringLiteral("Relatórios"), QStringLiteral("Re&latórios")},
+        {QStringLiteral("Enviar Arquivo"), QStringLiteral("Enviar &Arquivo")},
+        {QStringLiteral("Backup"), QStringLiteral("&Backup")},
+        {QStringLiteral("Ajuda e Suporte"), QStringLiteral("Aj&uda e Suporte")},
+    };
+    return rotulos.value(titulo, titulo);
+}
+
+// A caption without its mnemonic marker.
+QString semMnemonico(QString texto) {
+    static const QRegularExpression marca(QStringLiteral("&(?!&)"));
+    return texto.remove(marca);
+}
 
 QString chave(const QString& menu, const QString& entrada) {
     return menu + QLatin1Char('/') + entrada;
@@ -93,7 +123,7 @@ TF_MenuSNGPC::TF_MenuSNGPC(data::TDatacliente& dm, QWidget* parent) : QMainWindo
     setObjectName(QStringLiteral("TF_MenuSNGPC"));
     setWindowTitle(kTitulo);
     resize(1180, 760);
-    executarBackupAutomatico = [this](bool copiar) { funcoes::BackupAutomatico(*this, copiar); };
+    executarBackupAutomatico = [this](bool copiar) { funcoes::BackupAutomatico(this, dm_, sessao(), copiar); };
 
     criarMenus();
     auto* centro = new QWidget(this);
@@ -152,12 +182,11 @@ TF_MenuSNGPC::TF_MenuSNGPC(data::TDatacliente& dm, QWidget* parent) : QMainWindo
 
     // 3. Maximised; the SNGPC credentials.
     setWindowState(windowState() | Qt::WindowMaximized);
-    dm_.cursor(QStringLiteral("TBValidacao")).abrir();
     AtualizarCredenciais();
 
     // 4-5. Registrations of the class register and of the stock.
-    preencherClassesTerapeuticas();
-    preencherRegistrosEstoque();
+    PreencherClassesTerapeuticas(dm_);
+    PreencherRegistrosEstoque(dm_);
 }
 
 TF_MenuSNGPC::~TF_MenuSNGPC() {
@@ -172,11 +201,11 @@ TF_MenuSNGPC::~TF_MenuSNGPC() {
 // ------------------------------------------------------------------ building
 
 QMenu* TF_MenuSNGPC::novoMenu(const QString& titulo, QMenu* pai) {
-    QMenu* m = pai ? pai->addMenu(titulo) : menuBar()->addMenu(titulo);
+    QMenu* m = pai ? pai->addMenu(titulo) : menuBar()->addMenu(rotulo(titulo));
     m->setObjectName(QStringLiteral("mnu") + identificador(titulo));
     if (pai) {
         submenus_.insert(titulo, m);
-        acoes_.insert(chave(pai->title(), titulo), m->menuAction());
+        acoes_.insert(chave(semMnemonico(pai->title()), titulo), m->menuAction());
     } else {
         menus_.insert(titulo, m);
     }
@@ -186,7 +215,7 @@ QMenu* TF_MenuSNGPC::novoMenu(const QString& titulo, QMenu* pai) {
 QAction* TF_MenuSNGPC::entrada(QMenu* menu, const QString& texto, std::function<void()> acao) {
     QAction* a = menu->addAction(texto);
     a->setObjectName(QStringLiteral("act") + identificador(texto));
-    acoes_.insert(chave(menu->title(), texto), a);
+    acoes_.insert(chave(semMnemonico(menu->title()), texto), a);
     connect(a, &QAction::triggered, this, [this, acao = std::move(acao)] {
         FecharPaineis();
         acao();
@@ -197,12 +226,12 @@ QAction* TF_MenuSNGPC::entrada(QMenu* menu, const QString& texto, std::function<
 void TF_MenuSNGPC::criarMenus() {
     using namespace funcoes;
     QMenu* m = novoMenu(QStringLiteral("Cadastros"));
-    entrada(m, QStringLiteral("Medicamentos"), [this] { CadastroProdutos(*this); });
-    entrada(m, QStringLiteral("Insumos"), [this] { CadastroInsumos(*this); });
-    entrada(m, QStringLiteral("Laboratórios"), [this] { CadastroLaboratorios(*this); });
-    entrada(m, QStringLiteral("Fornecedores"), [this] { CadastroFornecedores(*this); });
-    entrada(m, QStringLiteral("Compradores"), [this] { CadastroCompradores(*this); });
-    entrada(m, QStringLiteral("Prescritores"), [this] { CadastroPrescritores(*this); });
+    entrada(m, QStringLiteral("Medicamentos"), [this] { CadastroProdutos(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Insumos"), [this] { CadastroInsumos(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Laboratórios"), [this] { CadastroLaboratorios(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Fornecedores"), [this] { CadastroFornecedores(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Compradores"), [this] { CadastroCompradores(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Prescritores"), [this] { CadastroPrescritores(this, dm_, sessao()); });
 
     m = novoMenu(QStringLiteral("Configurações"));
     entrada(m, QStringLiteral("Dados da Empresa"), [this] { DadosEmpresaClick(); });
@@ -222,7 +251,7 @@ void TF_MenuSNGPC::criarMenus() {
         grupoBackup_->addAction(a);
     }
     entrada(m, QStringLiteral("N° Sequencial da Receita Branca"), [this] { ReceitaBrancaClick(); });
-    entrada(m, QStringLiteral("Protocolo de Comunicação"), [this] { ProtocoloComunicacao(*this); });
+    entrada(m, QStringLiteral("Protocolo de Comunicação"), [this] { ProtocoloComunicacao(this, dm_, sessao()); });
     QAction* pesquisa = entrada(m, QStringLiteral("Pesquisar após o ENTER"), [this] {
         PesquisarAposEnterClick(
             acao(QStringLiteral("Configurações"), QStringLiteral("Pesquisar após o ENTER"))->isChecked());
@@ -231,7 +260,7 @@ void TF_MenuSNGPC::criarMenus() {
     entrada(m, QStringLiteral("Configuração de Datas de Envio"), [this] { ConfiguracaoDatasClick(); });
 
     m = novoMenu(QStringLiteral("Inventário"));
-    entrada(m, QStringLiteral("Cadastrar Inventário"), [this] { CadastrarInventario(*this); });
+    entrada(m, QStringLiteral("Cadastrar Inventário"), [this] { CadastrarInventario(this, dm_, sessao()); });
     entrada(m, QStringLiteral("Importar Inventário da ANVISA"), [this] {
         if (inventarioGravado()) {
             Dialogs::instance().information(this, kTitulo,
@@ -240,43 +269,44 @@ void TF_MenuSNGPC::criarMenus() {
                                                            "programa!!!"));
             return;
         }
-        ImportarInventario(*this);
+        ImportarInventario(this, dm_, sessao());
     });
     entrada(m, QStringLiteral("Finalizar Inventário no Programa"), [this] {
         if (!inventarioGravado()) {
             Dialogs::instance().information(this, kTitulo, kSemInventario);
             return;
         }
-        FinalizarInventario(*this);
+        FinalizarInventario(this, dm_, sessao());
     });
 
     m = novoMenu(QStringLiteral("Entradas"));
     entrada(m, QStringLiteral("Cadastro de Entradas"),
-            [this] { MovimentacaoClick([this](bool so) { CadastroEntradas(*this, so); }); });
+            [this] { MovimentacaoClick([this](bool so) { CadastroEntradas(this, dm_, sessao(), so); }); });
     m = novoMenu(QStringLiteral("Saídas"));
     entrada(m, QStringLiteral("Cadastro de Receituários"),
-            [this] { MovimentacaoClick([this](bool so) { CadastroReceituarios(*this, so); }); });
+            [this] { MovimentacaoClick([this](bool so) { CadastroReceituarios(this, dm_, sessao(), so); }); });
     entrada(m, QStringLiteral("Cadastro de Transferências"),
-            [this] { MovimentacaoClick([this](bool so) { CadastroTransferencias(*this, so); }); });
+            [this] { MovimentacaoClick([this](bool so) { CadastroTransferencias(this, dm_, sessao(), so); }); });
     m = novoMenu(QStringLiteral("Perdas"));
     entrada(m, QStringLiteral("Cadastro de Perdas"),
-            [this] { MovimentacaoClick([this](bool so) { CadastroPerdas(*this, so); }); });
+            [this] { MovimentacaoClick([this](bool so) { CadastroPerdas(this, dm_, sessao(), so); }); });
 
     m = novoMenu(QStringLiteral("Correções"));
-    entrada(m, QStringLiteral("Exclusão de Entradas"), [this] { ExclusaoEntradas(*this); });
-    entrada(m, QStringLiteral("Exclusão de Receituários"), [this] { ExclusaoReceituarios(*this); });
-    entrada(m, QStringLiteral("Exclusão de Perdas"), [this] { ExclusaoPerdas(*this); });
-    entrada(m, QStringLiteral("Exclusão de Transferências"), [this] { ExclusaoTransferencias(*this); });
-    entrada(m, QStringLiteral("Correção de Registro MS"), [this] { CorrecaoRegistroMS(*this); });
-    entrada(m, QStringLiteral("Correção de Classe Terapêutica"), [this] { CorrecaoClasseTerapeutica(*this); });
+    entrada(m, QStringLiteral("Exclusão de Entradas"), [this] { ExclusaoEntradas(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Exclusão de Receituários"), [this] { ExclusaoReceituarios(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Exclusão de Perdas"), [this] { ExclusaoPerdas(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Exclusão de Transferências"), [this] { ExclusaoTransferencias(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Correção de Registro MS"), [this] { CorrecaoRegistroMS(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Correção de Classe Terapêutica"),
+            [this] { CorrecaoClasseTerapeutica(this, dm_, sessao()); });
 
     m = novoMenu(QStringLiteral("Relatórios"));
-    entrada(m, QStringLiteral("BSPO"), [this] { RelatorioBSPO(*this); });
-    entrada(m, QStringLiteral("BMPO"), [this] { RelatorioBMPO(*this); });
-    entrada(m, QStringLiteral("RMNRA"), [this] { RelatorioRMNRA(*this); });
-    entrada(m, QStringLiteral("RMNRB2"), [this] { RelatorioRMNRB(*this); });
-    entrada(m, QStringLiteral("Livro Eletrônico"), [this] { LivroEletronico(*this); });
-    entrada(m, QStringLiteral("Movimentações"), [this] { RelatorioMovimentacoes(*this); });
+    entrada(m, QStringLiteral("BSPO"), [this] { RelatorioBSPO(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("BMPO"), [this] { RelatorioBMPO(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("RMNRA"), [this] { RelatorioRMNRA(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("RMNRB2"), [this] { RelatorioRMNRB(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Livro Eletrônico"), [this] { LivroEletronico(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Movimentações"), [this] { RelatorioMovimentacoes(this, dm_, sessao()); });
     entrada(m, QStringLiteral("Relatório de Estoque"), [this] {
         if (!inventarioGravado()) {
             Dialogs::instance().information(
@@ -286,32 +316,31 @@ void TF_MenuSNGPC::criarMenus() {
                                "e clique no botão IMPRIMIR INVENTÁRIO!!!"));
             return;
         }
-        RelatorioEstoque(*this);
+        RelatorioEstoque(this, dm_, sessao());
     });
-    entrada(m, QStringLiteral("Vencimento de Lotes"), [this] { VencimentoLotes(*this); });
-    entrada(m, QStringLiteral("Histórico de Exclusões"), [this] { HistoricoExclusoes(*this); });
-    entrada(m, QStringLiteral("Lista de Compradores"), [this] { ListaCompradores(*this); });
+    entrada(m, QStringLiteral("Vencimento de Lotes"), [this] { VencimentoLotes(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Histórico de Exclusões"), [this] { HistoricoExclusoes(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Lista de Compradores"), [this] { ListaCompradores(this, dm_, sessao()); });
 
     m = novoMenu(QStringLiteral("Enviar Arquivo"));
     entrada(m, QStringLiteral("Enviar XML para a ANVISA"), [this] {
-        dm_.cursor(QStringLiteral("TBDataInv")).abrir();
-        if (!dm_.cursor(QStringLiteral("TBDataInv")).valor(QStringLiteral("DATA")).toDate().isValid()) {
+        if (!DataInventario(dm_).isValid()) {
             Dialogs::instance().information(this, kTitulo,
                                             QStringLiteral("Rotina não disponível antes de gravar o inventário!!!"));
             activateWindow();
             return;
         }
-        EnviarArquivo(*this);
+        EnviarArquivo(this, dm_, sessao());
     });
 
     m = novoMenu(QStringLiteral("Backup"));
-    entrada(m, QStringLiteral("Fazer o Backup"), [this] { FazerBackup(*this); });
-    entrada(m, QStringLiteral("Restaurar o Backup"), [this] { RestaurarBackup(*this); });
+    entrada(m, QStringLiteral("Fazer o Backup"), [this] { FazerBackup(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Restaurar o Backup"), [this] { RestaurarBackup(this, dm_, sessao()); });
 
     m = novoMenu(QStringLiteral("Ajuda e Suporte"));
     entrada(m, QStringLiteral("Abrir o Suporte Remoto"), [this] { SuporteRemotoClick(); });
-    entrada(m, QStringLiteral("Verificar Atualizações"), [this] { VerificarAtualizacoes(*this); });
-    entrada(m, QStringLiteral("Linha de Comando"), [this] { LinhaComando(*this); });
+    entrada(m, QStringLiteral("Verificar Atualizações"), [this] { VerificarAtualizacoes(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Linha de Comando"), [this] { LinhaComando(this, dm_, sessao()); });
     entrada(m, QStringLiteral("Ativar/Desativar Painel de Aviso F10"), [this] { AlternarPainelAvisos(); });
     QMenu* tema = novoMenu(QStringLiteral("Configuração do Tema"), m);
     grupoTema_ = new QActionGroup(this);
@@ -334,7 +363,10 @@ void TF_MenuSNGPC::criarBotoes() {
     lay->setContentsMargins(8, 6, 8, 6);
     lay->setSpacing(6);
     for (const QString& t : ordemBotoes_) {
-        auto* b = new QPushButton(t, barraBotoes_);
+        // The button shows the letter of its menu; Alt+letter opens that menu, so the button itself
+        // registers no second, ambiguous shortcut.
+        auto* b = new QPushButton(rotulo(t), barraBotoes_);
+        b->setShortcut(QKeySequence());
         b->setObjectName(QStringLiteral("btn") + identificador(t));
         b->setMinimumSize(96, 56);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -392,7 +424,7 @@ void TF_MenuSNGPC::aplicarEstilo() {
 QFrame* TF_MenuSNGPC::criarPainel(QMenu* menu, bool segundoNivel) {
     auto* p = new QFrame(centralWidget());
     p->setObjectName(QStringLiteral("pnl") + identificador(menu->title()));
-    p->setProperty("menu", menu->title());
+    p->setProperty("menu", semMnemonico(menu->title()));
     p->setFrameShape(QFrame::StyledPanel);
     p->setAutoFillBackground(true);
     p->setStyleSheet(
@@ -415,7 +447,7 @@ QFrame* TF_MenuSNGPC::criarPainel(QMenu* menu, bool segundoNivel) {
         if (a->menu()) {
             b->setText(a->text() + QStringLiteral("  ▸"));
             QMenu* sub = a->menu();
-            connect(b, &QPushButton::clicked, this, [this, sub] { AbrirSubPainel(sub->title()); });
+            connect(b, &QPushButton::clicked, this, [this, sub] { AbrirSubPainel(semMnemonico(sub->title())); });
         } else {
             // Checkable entries show their state; in a second-level panel it marks the stored choice.
             QString marca;
@@ -490,7 +522,7 @@ QMenu* TF_MenuSNGPC::menu(const QString& titulo) const {
 QStringList TF_MenuSNGPC::menusVisiveis() const {
     QStringList r;
     for (QAction* a : menuBar()->actions())
-        if (a->isVisible()) r << a->text();
+        if (a->isVisible()) r << semMnemonico(a->text());
     return r;
 }
 
@@ -527,84 +559,40 @@ QString TF_MenuSNGPC::textoStatus() const {
 
 // ------------------------------------------------------------------ data
 
+data::Sessao TF_MenuSNGPC::sessao() const {
+    data::Sessao s;
+    s.codigoUsuario = CodigoUsuario;
+    // Name and permissions as stored now: the users window may have changed them.
+    if (const auto u = LerUsuario(dm_, CodigoUsuario)) {
+        s.nomeUsuario = u->nome;
+        s.permissoes = u->permissoes;
+    }
+    s.bancoCompartilhado = BancoCompartilhado;
+    s.pesquisaAposEnter = VarPesquisaAposEnter;
+    s.usuarioAnvisa = Usuario;
+    s.senhaAnvisa = Senha;
+    s.cnpj = CNPJ;
+    return s;
+}
+
 void TF_MenuSNGPC::AtualizarCredenciais() {
-    data::Consulta& padrao = dm_.cursor(QStringLiteral("TBPadrao"));
-    padrao.abrir();
-    Usuario = padrao.valor(QStringLiteral("EMAILEMPRESA")).toString();
-    Senha = padrao.valor(QStringLiteral("SENHAANVISA")).toString().left(8).trimmed();
-    CNPJ = padrao.valor(QStringLiteral("CGC")).toString();
-    HashPadrao = padrao.valor(QStringLiteral("ULTIMOHASH")).toString();
-    data::Consulta& validacao = dm_.cursor(QStringLiteral("TBValidacao"));
-    validacao.abrir();
-    HashEnvio = validacao.valor(QStringLiteral("HASH")).toString();
-    empresa_->setText(padrao.valor(QStringLiteral("NOME")).toString());
+    const CredenciaisSNGPC c = LerCredenciais(dm_);
+    Usuario = c.usuario;
+    Senha = c.senha;
+    CNPJ = c.cnpj;
+    HashPadrao = c.hashPadrao;
+    HashEnvio = c.hashEnvio;
+    empresa_->setText(LerEmpresa(dm_).nome);
 }
 
 bool TF_MenuSNGPC::inventarioGravado() {
-    data::Consulta& inv = dm_.cursor(QStringLiteral("TBDataInv"));
-    inv.abrir();
-    return !inv.vazia();
-}
-
-void TF_MenuSNGPC::preencherClassesTerapeuticas() {
-    const QString origem = QStringLiteral(
-        "FROM (SELECT REGMS AS REG, CLASSETERAPEUTICA AS CLASSE FROM PRODUTOS"
-        " UNION ALL SELECT REGISTROMS, CLASSETERAPEUTICA FROM INVENTARIOANVISA) X"
-        " WHERE COALESCE(TRIM(X.REG), '') <> '' AND COALESCE(TRIM(X.CLASSE), '') <> ''"
-        " AND NOT EXISTS (SELECT 1 FROM REGISTROMS_CLASSETERAPEUTICA R WHERE R.REGISTROMS = X.REG)");
-    const int faltam = dm_.ConsultarValor(QStringLiteral("SELECT COUNT(DISTINCT X.REG) ") + origem).toInt();
-    if (faltam <= 0) return;
-    dm_.Executar(QStringLiteral("INSERT INTO REGISTROMS_CLASSETERAPEUTICA (REGISTROMS, CLASSETERAPEUTICA) "
-                                "SELECT X.REG, MIN(X.CLASSE) ") +
-                 origem + QStringLiteral(" GROUP BY X.REG"));
-}
-
-void TF_MenuSNGPC::preencherRegistrosEstoque() {
-    const int vazios =
-        dm_.ConsultarValor(
-               QStringLiteral("SELECT COUNT(*) AS QTD FROM ESTOQUEANVISA WHERE COALESCE(REGISTROMS, '') = ''"))
-            .toInt();
-    if (vazios <= 0) return;
-    const auto linhas = dm_.Consultar(QStringLiteral(
-        "SELECT E.CODIGOPRODUTO, E.LOTE, "
-        " (SELECT MIN(R) FROM (SELECT P.REGMS AS R FROM PRODUTOS P WHERE P.CODIGO = E.CODIGOPRODUTO"
-        "   UNION ALL SELECT I.REGISTROMS FROM INVENTARIOANVISA I WHERE I.CODIGO = E.CODIGOPRODUTO"
-        "   UNION ALL SELECT T.REGISTROMS FROM ITENSENTRADACONTROLADOS T WHERE T.CODIGOPRODUTO = E.CODIGOPRODUTO) Y"
-        "   WHERE COALESCE(TRIM(Y.R), '') <> '') AS REGISTRO "
-        "FROM ESTOQUEANVISA E WHERE COALESCE(E.REGISTROMS, '') = ''"));
-    dm_.GarantirConexao();
-    fb::Transaction t(dm_.IBVordane());
-    fb::Statement st(
-        t, QStringLiteral("UPDATE ESTOQUEANVISA SET REGISTROMS = :REGISTRO "
-                          "WHERE CODIGOPRODUTO = :CODIGO AND LOTE = :LOTE AND COALESCE(REGISTROMS, '') = ''"));
-    bool mudou = false;
-    for (const fb::Row& r : linhas) {
-        const QString registro = r.value(QStringLiteral("REGISTRO")).toString();
-        if (registro.trimmed().isEmpty()) continue;
-        st.set(QStringLiteral("REGISTRO"), registro);
-        st.set(QStringLiteral("CODIGO"), r.value(QStringLiteral("CODIGOPRODUTO")));
-        st.set(QStringLiteral("LOTE"), r.value(QStringLiteral("LOTE")));
-        st.execute();
-        mudou = true;
-    }
-    t.commit();
-    if (mudou) dm_.FazBackup = true;
+    return InventarioGravado(dm_);
 }
 
 bool TF_MenuSNGPC::LiberaMovimentacao() {
-    data::Consulta& servidor = dm_.cursor(QStringLiteral("TBData"));
-    servidor.abrir();
-    data::Consulta& inventario = dm_.cursor(QStringLiteral("TBDataInv"));
-    inventario.abrir();
-    const QDate hoje = servidor.valor(QStringLiteral("DATAATUAL")).toDate();
-    const QDate inv = inventario.valor(QStringLiteral("DATA")).toDate();
-    if (inv.isValid() && inv < hoje) return true;
-    const QString msg =
-        inv.isValid()
-            ? QStringLiteral("Os lançamentos somente poderão ser realizados a partir de ") +
-                  DataParaTexto(inv.addDays(1)) + QStringLiteral(", 1 dia após a gravação do inventário.")
-            : QStringLiteral("Os lançamentos somente poderão ser realizados 1 dia após a gravação do inventário.");
-    Dialogs::instance().information(this, kTitulo, msg);
+    const std::optional<QString> bloqueio = data::BloqueioMovimentacao(dm_);
+    if (!bloqueio) return true;
+    Dialogs::instance().information(this, kTitulo, *bloqueio);
     return false;
 }
 
@@ -619,13 +607,7 @@ void TF_MenuSNGPC::showEvent(QShowEvent* e) {
 }
 
 bool TF_MenuSNGPC::dadosObrigatoriosPreenchidos(bool completos) {
-    data::Consulta& padrao = dm_.cursor(QStringLiteral("TBPadrao"));
-    padrao.abrir();
-    QStringList colunas{QStringLiteral("NOME"), QStringLiteral("CGC"), QStringLiteral("EMAILEMPRESA")};
-    if (completos) colunas << QStringLiteral("CPFRESPONSAVELANVISA") << QStringLiteral("SENHAANVISA");
-    for (const QString& c : colunas)
-        if (padrao.valor(c).toString().trimmed().isEmpty()) return false;
-    return true;
+    return DadosObrigatoriosPreenchidos(LerEmpresa(dm_), completos);
 }
 
 void TF_MenuSNGPC::PrimeiraExibicao() {
@@ -748,11 +730,7 @@ void TF_MenuSNGPC::DadosEmpresaClick() {
 }
 
 void TF_MenuSNGPC::UsuariosClick() {
-    bool apagado = false;
-    AbrirJanela(
-        this, [this](QWidget* pai) { return new TFuncionarios(dm_, CodigoUsuario, VarPesquisaAposEnter, pai); },
-        [&apagado](QDialog& j) { apagado = static_cast<TFuncionarios&>(j).usuarioAtualApagado(); });
-    if (apagado) close();
+    if (AbrirFuncionarios(this, dm_, sessao())) close();
 }
 
 void TF_MenuSNGPC::AlteraSenhaClick() {

@@ -1,8 +1,9 @@
 #include "app/FPrimeiroAcesso.h"
 
-#include "common/Janelas.h"
+#include "app/URegrasUsuarios.h"
 #include "app/UUsuarios.h"
 #include "common/Dialogs.h"
+#include "common/Janelas.h"
 #include "data/UDatacliente.h"
 
 #include <QFormLayout>
@@ -60,27 +61,24 @@ TPrimeiroAcesso::TPrimeiroAcesso(data::TDatacliente& dm, QWidget* parent) : QDia
 
 bool TPrimeiroAcesso::BtnGravarClick() {
     Dialogs& dlg = Dialogs::instance();
-    if (nome_->text().trimmed().isEmpty()) {
-        dlg.warning(this, kTitulo, QStringLiteral("É obrigatório o preenchimento do Nome do usuário!!!"));
-        nome_->setFocus();
-        return false;
-    }
-    if (senha_->text().isEmpty()) {
-        dlg.warning(this, kTitulo, QStringLiteral("É obrigatório o preenchimento da Senha do administrador!!!"));
-        senha_->setFocus();
-        return false;
-    }
-    if (senha_->text() != confirmacao_->text()) {
-        dlg.warning(this, kTitulo, QStringLiteral("A Confirmação não confere com a senha digitada."));
-        senha_->clear();
-        confirmacao_->clear();
-        senha_->setFocus();
+    if (const auto r = ValidarPrimeiroAdministrador(nome_->text(), senha_->text(), confirmacao_->text())) {
+        dlg.warning(this, kTitulo, r->mensagem);
+        if (r->campo == QLatin1String("NOME")) {
+            nome_->setFocus();
+        } else {
+            // A mismatch clears both entries; an empty password has nothing to clear.
+            if (!senha_->text().isEmpty()) {
+                senha_->clear();
+                confirmacao_->clear();
+            }
+            senha_->setFocus();
+        }
         return false;
     }
     try {
         codigo_ = CriarAdministrador(dm_, nome_->text().trimmed(), senha_->text());
     } catch (const fb::Error& e) {
-        dlg.error(this, kTitulo, e.message());
+        dlg.error(this, kTitulo, QStringLiteral("Falha ao gravar o usuário: ") + e.message());
         return false;
     }
     accept();

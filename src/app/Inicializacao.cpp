@@ -13,13 +13,13 @@
 #include "data/UDatacliente.h"
 #include "data/UEstatisticas.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
 #include <optional>
-#include <unistd.h>
 
 namespace app {
 
@@ -71,6 +71,20 @@ std::unique_ptr<data::TDatacliente> Inicializacao::tomarDatacliente() {
 }
 
 Inicializacao::Resultado Inicializacao::executar() {
+    // An error that no step handles (a damaged database, a missing table) ends the start with its
+    // text shown, never with an uncaught exception.
+    try {
+        return executarEtapas();
+    } catch (const fb::Error& e) {
+        Dialogs::instance().error(nullptr, kTitulo, QStringLiteral("Falha ao iniciar o programa: ") + e.message());
+    } catch (const std::exception& e) {
+        Dialogs::instance().error(nullptr, kTitulo,
+                                  QStringLiteral("Falha ao iniciar o programa: ") + QString::fromUtf8(e.what()));
+    }
+    return Resultado::FalhaInicio;
+}
+
+Inicializacao::Resultado Inicializacao::executarEtapas() {
     Dialogs& dlg = Dialogs::instance();
 
     // 1. Single instance.
@@ -109,7 +123,7 @@ Inicializacao::Resultado Inicializacao::executar() {
             dm_->ConectarComoAdministrador();
         }
     } catch (const fb::Error& e) {
-        dlg.error(nullptr, kTitulo, e.message());
+        dlg.error(nullptr, kTitulo, QStringLiteral("Falha ao conectar ao banco de dados: ") + e.message());
         return Resultado::FalhaConexao;
     }
 
@@ -155,7 +169,8 @@ Inicializacao::Resultado Inicializacao::executar() {
     processarMensagens();
 
     // 13. Session marker, in a database of the program's own.
-    if (dm_->cursor(QStringLiteral("TBPadrao")).valor(QStringLiteral("MODULO")).toString() != QLatin1String("DROVANTIS"))
+    if (dm_->cursor(QStringLiteral("TBPadrao")).valor(QStringLiteral("MODULO")).toString() !=
+        QLatin1String("DROVANTIS"))
         dm_->DefinirMarcadorSessao();
 
     // 14. Fixed pause with the opening window on screen.
@@ -171,12 +186,37 @@ Inicializacao::Resultado Inicializacao::executar() {
     return Resultado::Continuar;
 }
 
+namespace {
+
+// An exception escaping an event handler is shown and the program goes on, never a crash.
+class Aplicacao : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* o, QEvent* e) override {
+        try {
+            return QApplication::notify(o, e);
+        } catch (const fb::Error& erro) {
+            mostrar(QStringLiteral("Falha no banco de dados: ") + erro.message());
+        } catch (const std::exception& erro) {
+            mostrar(QStringLiteral("Falha inesperada: ") + QString::fromUtf8(erro.what()));
+        } catch (...) {
+            mostrar(QStringLiteral("Falha inesperada."));
+        }
+        return false;
+    }
+
+private:
+    static void mostrar(const QString& texto) { Dialogs::instance().error(nullptr, kTitulo, texto); }
+};
+
+}  // namespace
+
 int executarPrograma(int argc, char** argv, const OpcoesPrograma& opcoes) {
     // The notice panel's browser refuses to start as root with its sandbox on.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication a(argc, argv);
+    Aplicacao a(argc, argv);
     // The login window closes before the main window shows: the main window alone ends the program.
     a.setQuitOnLastWindowClosed(false);
     QtDialogs dialogosQt;
@@ -193,7 +233,7 @@ int executarPrograma(int argc, char** argv, const OpcoesPrograma& opcoes) {
         Inicializacao ini(pasta, std::move(etapas));
         ini.mostrarAbertura = opcoes.abertura;
         const auto r = ini.executar();
-        if (r != Inicializacao::Resultado::Continuar) return r == Inicializacao::Resultado::OutraInstancia ? 0 : 1;
+        if (r != Inicializacao::Resultado::Continuar) return Inicializacao::codigoSaida(r);
 
         QApplication::setApplicationName(kTitulo);
         auto dm = ini.tomarDatacliente();

@@ -40,13 +40,16 @@ EtapasInicializacao etapasPadrao();
 
 class Inicializacao {
 public:
-    enum class Resultado { Continuar, OutraInstancia, FalhaConexao, AtualizacaoInstalada, BancoRecusado };
+    // FalhaInicio: an error after the connection (damaged database, missing table), already shown.
+    enum class Resultado { Continuar, OutraInstancia, FalhaConexao, AtualizacaoInstalada, BancoRecusado, FalhaInicio };
 
     Inicializacao(QString pastaPrograma, EtapasInicializacao etapas);
     ~Inicializacao();
 
     // Runs the sequence up to the fixed regional formats (the opening window is closed at the end).
     Resultado executar();
+    // The exit status of the process for a result that ends it (0 only for another instance).
+    static int codigoSaida(Resultado r) { return r == Resultado::OutraInstancia ? 0 : 1; }
 
     data::TDatacliente* datacliente() const { return dm_.get(); }
     std::unique_ptr<data::TDatacliente> tomarDatacliente();
@@ -59,6 +62,7 @@ public:
     static constexpr int PausaAberturaMs = 3500;
 
 private:
+    Resultado executarEtapas();
     QString pasta_;
     EtapasInicializacao etapas_;
     std::unique_ptr<InstanciaUnica> instancia_;

@@ -3,8 +3,8 @@
 #include "app/FLogin.h"
 #include "app/FMenuSNGPC.h"
 #include "app/FPrimeiroAcesso.h"
-#include "common/Janelas.h"
 #include "app/UUsuarios.h"
+#include "common/Janelas.h"
 #include "data/Configuracao.h"
 #include "data/UDatacliente.h"
 
@@ -27,7 +27,8 @@ bool Sessao::iniciar() {
     }
     login_ = std::make_unique<Tfrm_LOGIN>(dm_);
     login_->show();
-    QApplication::setApplicationDisplayName(QStringLiteral("Farmavigil"));
+    // The task-bar title. Not the display name: the platform would append it to every caption.
+    QApplication::setApplicationName(QStringLiteral("Farmavigil"));
     principal_ = std::make_unique<TF_MenuSNGPC>(dm_);
     principal_->ErroScript = erroScript_;
     LigarLoginPrincipal(*login_, *principal_);

@@ -197,8 +197,12 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
             if (!sorted) return m_titles.at(section);
             return m_titles.at(section) +
                    (m_sortOrder == Qt::AscendingOrder ? QStringLiteral(" ▲") : QStringLiteral(" ▼"));
+        // Only the sorted column has colours of its own (dark text on its light colour); the others
+        // follow the theme's palette, so that they stay readable in both themes.
         case Qt::BackgroundRole:
-            return QBrush(sorted ? sortedHeaderColor() : QColor(Qt::white));
+            return sorted ? QVariant(QBrush(sortedHeaderColor())) : QVariant();
+        case Qt::ForegroundRole:
+            return sorted ? QVariant(QBrush(QColor(Qt::black))) : QVariant();
         case ColumnNameRole:
             return m_names.at(section);
         default:

@@ -4,6 +4,7 @@
 #include "common/EnterMoveFocusFilter.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPalette>
@@ -60,6 +61,19 @@ void AplicarTema(bool escuro) {
             delete fusion;
     }
     QApplication::setPalette(escuro ? paletaEscura() : QApplication::style()->standardPalette());
+    // Fusion draws check boxes and radio buttons with an outline darker than the window, which
+    // vanishes on a dark window: the dark theme draws them with a light outline.
+    qApp->setStyleSheet(
+        escuro ? QStringLiteral("QCheckBox::indicator, QRadioButton::indicator { width: 13px; height: 13px;"
+                                " border: 1px solid #b0b6be; background: #1c1f24; }"
+                                "QRadioButton::indicator { border-radius: 7px; }"
+                                "QCheckBox::indicator:checked { background: #8ab4f8; border-color: #d0e2ff; }"
+                                "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5,"
+                                " radius:0.5, fx:0.5, fy:0.5, stop:0 #8ab4f8, stop:0.5 #8ab4f8, stop:0.6 #1c1f24,"
+                                " stop:1 #1c1f24); }"
+                                "QCheckBox::indicator:disabled, QRadioButton::indicator:disabled {"
+                                " border-color: #5f656d; }")
+               : QString());
 }
 
 bool temaEscuro() {
@@ -80,25 +94,30 @@ void PintarFundo(QPainter& p, const QRect& r, bool escuro) {
     p.drawRect(r.adjusted(0, 0, -1, -1));
 }
 
-TFRMBlack::TFRMBlack(QWidget* principal)
-    : QWidget(principal, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
+TFRMBlack::TFRMBlack(QWidget* principal) : QWidget(principal ? principal->window() : nullptr) {
     setObjectName(QStringLiteral("TFRMBlack"));
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::black);
-    setPalette(p);
-    setAutoFillBackground(true);
-    setWindowOpacity(0.6);
-    QRect area;
-    if (principal) {
-        QWidget* janela = principal->window();
-        const bool maximizada = janela->isMaximized() || janela->isFullScreen();
-        QScreen* tela = janela->screen();
-        area = maximizada && tela ? tela->geometry() : janela->frameGeometry();
-    } else if (QScreen* tela = QGuiApplication::primaryScreen()) {
-        area = tela->geometry();
+    if (QWidget* janela = parentWidget()) {
+        // A child drawn over the main window: translucent whether or not the desktop composes windows.
+        setGeometry(janela->rect());
+        janela->installEventFilter(this);
+        raise();
+        return;
     }
-    setGeometry(area);
+    // No main window: a dark window over the whole screen.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowOpacity(0.6);
+    if (QScreen* tela = QGuiApplication::primaryScreen()) setGeometry(tela->geometry());
+}
+
+void TFRMBlack::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), parentWidget() ? QColor(0, 0, 0, 150) : QColor(Qt::black));
+}
+
+bool TFRMBlack::eventFilter(QObject* o, QEvent* e) {
+    if (o == parentWidget() && e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(o, e);
 }
 
 int AbrirJanela(QWidget* principal, const std::function<QDialog*(QWidget*)>& criar,

@@ -19,12 +19,17 @@ void PintarFundo(QPainter& p, const QRect& r, bool escuro);
 
 // --- backdrop ------------------------------------------------------------------
 
-// The dark window that covers the main window (the whole screen when it is maximised) while a
-// function window is open.
+// The dark backdrop that covers the main window (the whole screen when it is maximised) while a
+// function window is open: a translucent layer drawn over the main window by the program itself,
+// so it dims rather than blacks out where the desktop has no compositor.
 class TFRMBlack : public QWidget {
     Q_OBJECT
 public:
     explicit TFRMBlack(QWidget* principal);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 };
 
 // A main window told when a backdrop covers it and when the backdrop closes.

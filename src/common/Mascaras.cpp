@@ -60,3 +60,31 @@ QString ReduzRegistroMS(const QString& texto) {
     if (t.size() != 17) return texto;
     return t.mid(0, 1) + t.mid(2, 4) + t.mid(7, 4) + t.mid(12, 3) + t.mid(16, 1);
 }
+
+QString FormataCep(const QString& texto) {
+    QString d;
+    for (const QChar c : texto)
+        if (c >= u'0' && c <= u'9') d.append(c);
+    if (d.isEmpty()) return {};
+    return d.size() == 8 ? AplicaMascara(d, QLatin1String(MascaraCep)) : texto.trimmed();
+}
+
+QString FormataTelefone(const QString& texto) {
+    QString d;
+    for (const QChar c : texto)
+        if (c >= u'0' && c <= u'9') d.append(c);
+    switch (d.size()) {
+        case 0:
+            return {};
+        case 8:
+            return AplicaMascara(d, QStringLiteral("0000-0000"));
+        case 9:
+            return AplicaMascara(d, QStringLiteral("00000-0000"));
+        case 10:
+            return AplicaMascara(d, QStringLiteral("(00)0000-0000"));
+        case 11:
+            return AplicaMascara(d, QStringLiteral("(00)00000-0000"));
+        default:
+            return texto.trimmed();
+    }
+}

@@ -177,6 +177,36 @@ TEST_F(DadosEmpresa, SavesTheWholeRowAndKeepsTheLongAnvisaPasswordWhole) {
     EXPECT_FALSE(w.botaoGravar()->isEnabled());
 }
 
+TEST_F(DadosEmpresa, CepAndPhoneAreStoredWithTheirPunctuation) {
+    struct Caso {
+        const char* cep;
+        const char* telefone;
+        const char* cepGravado;
+        const char* telefoneGravado;
+    };
+    const Caso casos[] = {
+        {"50030230", "8132224444", "50030-230", "(81)3222-4444"},
+        {"50030230", "81999998888", "50030-230", "(81)99999-8888"},
+        {"", "", "", ""},
+    };
+    for (const Caso& c : casos) {
+        app::TCadastro w(*dm);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        preencher(w);
+        w.campo("CEP")->setFocus();
+        w.campo("CEP")->selectAll();
+        QTest::keyClick(w.campo("CEP"), Qt::Key_Delete);
+        QTest::keyClicks(w.campo("CEP"), c.cep);
+        w.campo("TELEFONE")->clear();
+        QTest::keyClicks(w.campo("TELEFONE"), c.telefone);
+        ASSERT_TRUE(w.BtnGravarClick()) << dialogs.messages().join('\n').toStdString();
+        EXPECT_EQ(padrao().value("CEP").toString(), c.cepGravado) << c.cep;
+        EXPECT_EQ(padrao().value("TELEFONE").toString(), c.telefoneGravado) << c.telefone;
+        EXPECT_EQ(w.campo("TELEFONE")->text(), c.telefoneGravado);
+    }
+}
+
 TEST_F(DadosEmpresa, CancelAndClosingDropTheEditWithoutAsking) {
     testes::preencherEmpresa(*dm);
     {

@@ -3,9 +3,9 @@
 #include "app/FCadastro.h"
 #include "app/FInstrucoes.h"
 #include "app/FMenuSNGPC.h"
-#include "common/Janelas.h"
 #include "app/JanelasTeste.h"
 #include "common/Formatos.h"
+#include "common/Janelas.h"
 #include "data/Configuracao.h"
 #include "data/ServicosFabricante.h"
 #include "support/FakeHttpServer.h"
@@ -154,7 +154,10 @@ TEST_F(Principal, CaptionStatusBarAndNoNoticeBrowserWithoutAnAddress) {
                   .arg(u));
     EXPECT_FALSE(QFileInfo::exists(banco.arquivo("EDGE")));
     EXPECT_FALSE(w->navegadorIniciado());
-    EXPECT_EQ(w->textoStatus(), "Aguarde... Comunicando com a ANVISA");
+    // No status check runs yet: the light and sentence of nothing to track, not a wait without end.
+    EXPECT_EQ(w->textoStatus(), "Não há nenhum hash de envio cadastrado");
+    EXPECT_EQ(w->luz(), app::TF_MenuSNGPC::Luz::Preto);
+    EXPECT_TRUE(w->imagemLuz(app::TF_MenuSNGPC::Luz::Preto)->isVisible());
     int visiveis = 0;
     for (auto luz : {app::TF_MenuSNGPC::Luz::Verde, app::TF_MenuSNGPC::Luz::Amarelo, app::TF_MenuSNGPC::Luz::Vermelho,
                      app::TF_MenuSNGPC::Luz::Preto})

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -283,6 +284,10 @@ TEST_F(Recuperacao, TheNewPasswordIsMailedThenStoredAndTheLoginGetsTheFocus) {
     EXPECT_TRUE(roteiro.concluido());
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('\n').toStdString();
     EXPECT_EQ(login.focusWidget(), login.campoSenha());
+    // The login is the active window again, so the password typed next reaches it.
+    ASSERT_TRUE(testes::esperar([&] { return QApplication::focusWidget() == login.campoSenha(); }));
+    QTest::keyClicks(QApplication::focusWidget(), "x");
+    EXPECT_EQ(login.campoSenha()->text(), "x");
 
     const auto msgs = smtp.messages();
     ASSERT_EQ(msgs.size(), 1u);

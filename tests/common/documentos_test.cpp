@@ -142,3 +142,22 @@ TEST(Texto, PreenchezerosPadsOnTheLeft) {
 }
 
 }  // namespace
+
+TEST(Mascaras, CepAndPhoneKeepTheirPunctuation) {
+    const std::pair<const char*, const char*> ceps[] = {
+        {"50030230", "50030-230"}, {"50030-230", "50030-230"}, {" 50.030-230 ", "50030-230"}, {"-", ""}, {"", ""},
+        {"5003023", "5003023"},
+    };
+    for (const auto& [entrada, esperado] : ceps) EXPECT_EQ(FormataCep(entrada), esperado) << entrada;
+    const std::pair<const char*, const char*> telefones[] = {
+        {"8132224444", "(81)3222-4444"},
+        {"81999998888", "(81)99999-8888"},
+        {"(81) 3222-4444", "(81)3222-4444"},
+        {"32224444", "3222-4444"},
+        {"999998888", "99999-8888"},
+        {"() -", ""},
+        {"", ""},
+        {"0800 123", "0800 123"},
+    };
+    for (const auto& [entrada, esperado] : telefones) EXPECT_EQ(FormataTelefone(entrada), esperado) << entrada;
+}

@@ -22,6 +22,12 @@ QColor background(const GridModel& m, int c) {
     return m.headerData(c, Qt::Horizontal, Qt::BackgroundRole).value<QBrush>().color();
 }
 
+// Unsorted titles leave both colours to the theme's palette.
+bool coresDoTema(const GridModel& m, int c) {
+    return !m.headerData(c, Qt::Horizontal, Qt::BackgroundRole).isValid() &&
+           !m.headerData(c, Qt::Horizontal, Qt::ForegroundRole).isValid();
+}
+
 class GridModelTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -55,7 +61,7 @@ TEST_F(GridModelTest, ClicksSortAscendingThenDescendingThenAscending) {
 
 TEST_F(GridModelTest, OnlyTheSortedColumnIsMarkedAndHighlighted) {
     EXPECT_EQ(title(model, 0), "Código");
-    EXPECT_EQ(background(model, 0), QColor(Qt::white));
+    EXPECT_TRUE(coresDoTema(model, 0));
 
     model.OrdenarGrid(0);
     model.OrdenarGrid(0);  // descending by code
@@ -63,11 +69,11 @@ TEST_F(GridModelTest, OnlyTheSortedColumnIsMarkedAndHighlighted) {
     EXPECT_EQ(model.sortColumn(), 1);
     EXPECT_EQ(title(model, 1), "Nome ▲");
     EXPECT_EQ(background(model, 1), GridModel::sortedHeaderColor());
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::black));
     for (int c : {0, 2, 3}) {
         EXPECT_EQ(title(model, c), QStringList({"Código", "Nome", "Qtde", "Validade"}).at(c));
-        EXPECT_EQ(background(model, c), QColor(Qt::white));
+        EXPECT_TRUE(coresDoTema(model, c)) << c;
     }
-    EXPECT_NE(GridModel::sortedHeaderColor(), QColor(Qt::white));
 }
 
 TEST_F(GridModelTest, SortsTextWithTheLocaleIgnoringCase) {
