@@ -10,13 +10,14 @@
 #include "data/Configuracao.h"
 #include "data/UAtualizaBanco.h"
 #include "data/UDatacliente.h"
+#include "registries/UImportacaoInicial.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
-#include <unistd.h>
 
 namespace app {
 
@@ -49,10 +50,12 @@ EtapasInicializacao etapasPadrao() {
         r.encerrar = a.encerrar;
         return r;
     };
-    // The reference imports arrive with the registries.
-    e.importarPrescritores = [](data::TDatacliente&) {};
-    e.importarGuiaFarmacia = [](data::TDatacliente&) {};
-    e.importarInsumos = [](data::TDatacliente&, const QString&) {};
+    // The reference imports of the registries.
+    e.importarPrescritores = [](data::TDatacliente& dm) { registries::ImportarPrescritoresInicializacao(nullptr, dm); };
+    e.importarGuiaFarmacia = [](data::TDatacliente& dm) { registries::ImportarGuiaInicializacao(nullptr, dm); };
+    e.importarInsumos = [](data::TDatacliente& dm, const QString& arquivo) {
+        registries::ImportarInsumosInicializacao(nullptr, dm, arquivo);
+    };
     e.aguardar = aguardarProcessando;
     return e;
 }
@@ -131,7 +134,8 @@ Inicializacao::Resultado Inicializacao::executar() {
     processarMensagens();
 
     // 13. Session marker, in a database of the program's own.
-    if (dm_->cursor(QStringLiteral("TBPadrao")).valor(QStringLiteral("MODULO")).toString() != QLatin1String("DROVANTIS"))
+    if (dm_->cursor(QStringLiteral("TBPadrao")).valor(QStringLiteral("MODULO")).toString() !=
+        QLatin1String("DROVANTIS"))
         dm_->DefinirMarcadorSessao();
 
     // 14. Fixed pause with the opening window on screen.
@@ -177,8 +181,7 @@ int executarPrograma(int argc, char** argv) {
             dialogos.error(nullptr, kTitulo, QString::fromUtf8(e.what()));
             return 1;
         }
-        QObject::connect(sessao.principal(), &TF_MenuSNGPC::fechada, &a, &QCoreApplication::quit,
-                         Qt::QueuedConnection);
+        QObject::connect(sessao.principal(), &TF_MenuSNGPC::fechada, &a, &QCoreApplication::quit, Qt::QueuedConnection);
         codigo = a.exec();
     }
     Dialogs::setInstance(nullptr);

@@ -1,5 +1,7 @@
 #include "registries/UInsumos.h"
 
+#include "data/Configuracao.h"
+#include "data/ServicosFabricante.h"
 #include "data/UDatacliente.h"
 #include "registries/UReferencias.h"
 #include "registries/URegrasInsumos.h"
@@ -130,6 +132,12 @@ int CarregarTabelaInsumos(data::TDatacliente& dm, const QStringList& linhas, And
         if (andamento) andamento->avancar();
     }
     return inseridos;
+}
+
+QString EnderecoTabelaInsumos(const data::Configuracao& cfg) {
+    QString base = cfg.servico(QString::fromLatin1(data::servicos::ServidorDownload)).trimmed();
+    while (base.endsWith(u'/')) base.chop(1);
+    return base + QStringLiteral("/trevalissystem/INSUMOS.CSV");
 }
 
 void BaixarArquivo(const QString& url, const QString& arquivo) {

@@ -12,7 +12,8 @@
 
 namespace data {
 class TDatacliente;
-}
+class Configuracao;
+}  // namespace data
 
 namespace registries {
 
@@ -52,6 +53,8 @@ std::optional<UltimaValidacao> LerUltimaValidacao(data::TDatacliente& dm);
 // Inserts a raw material with only DCB and name for every line whose DCB is new; returns how many.
 // Lines are split at their first ";". Reading stops at the first failure; what was inserted stays.
 int CarregarTabelaInsumos(data::TDatacliente& dm, const QStringList& linhas, Andamento* andamento = nullptr);
+// The table's address on the maker's download server (setting ServidorDownload of Servicos).
+QString EnderecoTabelaInsumos(const data::Configuracao& cfg);
 // Downloads URL into `arquivo`; throws ErroReferencia with a Portuguese message on failure.
 void BaixarArquivo(const QString& url, const QString& arquivo);
 // "Baixar tabela de insumos": download, load, and delete the file in every case. Returns the
