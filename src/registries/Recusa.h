@@ -1,14 +1,8 @@
 #pragma once
-// The answer of a rule that refuses: the field to focus and the message to show.
+// The registries use the common refusal of the rule rooms.
 
-#include <QString>
+#include "common/Recusa.h"
 
 namespace registries {
-
-struct Recusa {
-    QString campo;
-    QString mensagem;
-    bool operator==(const Recusa&) const = default;
-};
-
+using ::Recusa;
 }  // namespace registries
