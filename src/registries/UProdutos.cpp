@@ -20,34 +20,35 @@ QString registroPesquisa(const QString& texto) {
 }  // namespace
 
 std::vector<fb::Row> PesquisarProdutos(data::TDatacliente& dm, const QString& texto, const FiltrosProdutos& f) {
-    QStringList onde;
-    QVariantMap p;
-    if (!texto.isEmpty()) {
-        const QString codigo =
-            f.algum() ? QStringLiteral("P.CODIGO = ") + T : QStringLiteral("P.CODIGO STARTING WITH ") + T;
-        onde << QStringLiteral(
-                    "(%1 OR P.PRODUTO CONTAINING %2 OR EXISTS (SELECT 1 FROM ESTOQUEANVISA E "
-                    "WHERE E.CODIGOPRODUTO = P.CODIGO AND E.REGISTROMS = CAST(:R AS VARCHAR(200))))")
-                    .arg(codigo, T);
-        p.insert(QStringLiteral("T"), texto);
-        p.insert(QStringLiteral("R"), registroPesquisa(texto));
-    }
+    QStringList filtros;
     if (f.movimentados) {
-        onde << QStringLiteral(
-            "(EXISTS (SELECT 1 FROM ESTOQUEANVISA E WHERE E.CODIGOPRODUTO = P.CODIGO) OR "
-            "EXISTS (SELECT 1 FROM ESTOQUETRANSFORMACAO X WHERE X.CODIGOPRODUTO = P.CODIGO))");
-        if (f.classe == 1) onde << QStringLiteral("R.CLASSETERAPEUTICA = 'C'");
-        if (f.classe == 2) onde << QStringLiteral("R.CLASSETERAPEUTICA = 'A'");
+        filtros << QStringLiteral("(EXISTS (SELECT 1 FROM ESTOQUEANVISA E2 WHERE E2.CODIGOPRODUTO = P.CODIGO) OR "
+                                  "EXISTS (SELECT 1 FROM ESTOQUETRANSFORMACAO X WHERE X.CODIGOPRODUTO = P.CODIGO))");
+        if (f.classe == 1) filtros << QStringLiteral("R.CLASSETERAPEUTICA = 'C'");
+        if (f.classe == 2) filtros << QStringLiteral("R.CLASSETERAPEUTICA = 'A'");
     }
     if (f.semPrincipio)
-        onde << QStringLiteral("NOT EXISTS (SELECT 1 FROM PRINCIPIOSATIVOS A WHERE A.CODIGOPRODUTO = P.CODIGO)");
+        filtros << QStringLiteral("NOT EXISTS (SELECT 1 FROM PRINCIPIOSATIVOS A WHERE A.CODIGOPRODUTO = P.CODIGO)");
+    const QString colunas =
+        QStringLiteral("SELECT P.CODIGO, P.PRODUTO, P.APRESENTACAO, P.LABORATORIO, P.REGMS, R.CLASSETERAPEUTICA ");
+    const QString classe = QStringLiteral("LEFT JOIN REGISTROMS_CLASSETERAPEUTICA R ON R.REGISTROMS = P.REGMS ");
+    const auto onde = [&](QStringList c) {
+        c << filtros;
+        return c.isEmpty() ? QString() : QStringLiteral("WHERE ") + c.join(QStringLiteral(" AND ")) + u' ';
+    };
+    if (texto.isEmpty())
+        return dm.Consultar(colunas + QStringLiteral("FROM PRODUTOS P ") + classe + onde({}) +
+                            QStringLiteral("ORDER BY 2, 1"));
+    // Code or name, united with the products holding stock under the text as registration (a join on
+    // the registration index, instead of a probe per product).
+    const QString codigo = f.algum() ? QStringLiteral("P.CODIGO = ") + T : QStringLiteral("P.CODIGO STARTING WITH ") + T;
     const QString sql =
-        QStringLiteral(
-            "SELECT P.CODIGO, P.PRODUTO, P.APRESENTACAO, P.LABORATORIO, P.REGMS, R.CLASSETERAPEUTICA "
-            "FROM PRODUTOS P LEFT JOIN REGISTROMS_CLASSETERAPEUTICA R ON R.REGISTROMS = P.REGMS%1 "
-            "ORDER BY P.PRODUTO, P.CODIGO")
-            .arg(onde.isEmpty() ? QString() : QStringLiteral(" WHERE ") + onde.join(QStringLiteral(" AND ")));
-    return dm.Consultar(sql, p);
+        colunas + QStringLiteral("FROM PRODUTOS P ") + classe +
+        onde({QStringLiteral("(%1 OR P.PRODUTO CONTAINING %2)").arg(codigo, T)}) + QStringLiteral("UNION ") + colunas +
+        QStringLiteral("FROM (SELECT DISTINCT E.CODIGOPRODUTO FROM ESTOQUEANVISA E WHERE E.REGISTROMS = "
+                       "CAST(:R AS VARCHAR(200))) S JOIN PRODUTOS P ON P.CODIGO = S.CODIGOPRODUTO ") +
+        classe + onde({}) + QStringLiteral("ORDER BY 2, 1");
+    return dm.Consultar(sql, {{QStringLiteral("T"), texto}, {QStringLiteral("R"), registroPesquisa(texto)}});
 }
 
 std::optional<Produto> LerProduto(data::TDatacliente& dm, const QString& codigo) {
@@ -177,26 +178,30 @@ std::vector<fb::Row> PesquisarGuia(data::TDatacliente& dm, const QString& texto)
         "UNION ALL SELECT G.CODIGODEBARRAS, G.PRODUTO, G.APRESENTACAO, G.REGISTROMS, G.LABORATORIO, L.NOME "
         "FROM TABELAGUIADAFARMACIA G LEFT JOIN LABORATORIOS L ON L.CODIGO = G.LABORATORIO "
         "WHERE NOT EXISTS (SELECT 1 FROM PRODUTOS P2 WHERE P2.CODIGO = G.CODIGODEBARRAS)) X");
-    if (texto.isEmpty()) return dm.Consultar(base + QStringLiteral(" ORDER BY X.PRODUTO, X.CODIGO"));
-    return dm.Consultar(
-        base + QStringLiteral(" WHERE X.CODIGO = %1 OR X.PRODUTO CONTAINING %1 OR EXISTS (SELECT 1 FROM "
-                              "ESTOQUEANVISA E WHERE E.CODIGOPRODUTO = X.CODIGO AND E.REGISTROMS = %1) "
-                              "ORDER BY X.PRODUTO, X.CODIGO")
-                   .arg(T),
-        {{QStringLiteral("T"), texto}});
+    if (texto.isEmpty()) return dm.Consultar(base + QStringLiteral(" ORDER BY 2, 1"));
+    return dm.Consultar(base + QStringLiteral(" WHERE X.CODIGO = %1 OR X.PRODUTO CONTAINING %1 UNION SELECT P.CODIGO, "
+                                              "P.PRODUTO, P.APRESENTACAO, P.REGMS, P.LABORATORIO, L.NOME FROM (SELECT "
+                                              "DISTINCT E.CODIGOPRODUTO FROM ESTOQUEANVISA E WHERE E.REGISTROMS = %1) S "
+                                              "JOIN PRODUTOS P ON P.CODIGO = S.CODIGOPRODUTO LEFT JOIN LABORATORIOS L "
+                                              "ON L.CODIGO = P.LABORATORIO ORDER BY 2, 1")
+                                   .arg(T),
+                        {{QStringLiteral("T"), texto}});
 }
 
 std::vector<fb::Row> PesquisarListaProdutos(data::TDatacliente& dm, const QString& texto) {
-    const QString base = QStringLiteral(
+    const QString colunas = QStringLiteral(
         "SELECT P.CODIGO, TRIM(COALESCE(P.PRODUTO, '') || ' ' || COALESCE(P.APRESENTACAO, '')) AS PRODUTO, "
         "COALESCE(L.NOME, 'NÃO CADASTRADO') AS LABORATORIO, "
         "(SELECT COALESCE(SUM(COALESCE(E.QUANTIDADE, 0)), 0) FROM ESTOQUEANVISA E WHERE E.CODIGOPRODUTO = P.CODIGO) "
-        "AS ESTOQUE FROM PRODUTOS P LEFT JOIN LABORATORIOS L ON L.CODIGO = P.LABORATORIO");
-    if (texto.isEmpty()) return dm.Consultar(base + QStringLiteral(" ORDER BY P.PRODUTO, P.CODIGO"));
-    return dm.Consultar(base + QStringLiteral(" WHERE P.CODIGO = %1 OR P.PRODUTO CONTAINING %1 OR EXISTS (SELECT 1 "
-                                              "FROM ESTOQUEANVISA E WHERE E.CODIGOPRODUTO = P.CODIGO AND "
-                                              "E.REGISTROMS = %1) ORDER BY P.PRODUTO, P.CODIGO")
-                                   .arg(T),
+        "AS ESTOQUE, P.PRODUTO AS NOME ");
+    const QString lab = QStringLiteral("LEFT JOIN LABORATORIOS L ON L.CODIGO = P.LABORATORIO ");
+    if (texto.isEmpty()) return dm.Consultar(colunas + QStringLiteral("FROM PRODUTOS P ") + lab + QStringLiteral("ORDER BY 5, 1"));
+    return dm.Consultar(colunas + QStringLiteral("FROM PRODUTOS P ") + lab +
+                            QStringLiteral("WHERE P.CODIGO = %1 OR P.PRODUTO CONTAINING %1 UNION ").arg(T) + colunas +
+                            QStringLiteral("FROM (SELECT DISTINCT E.CODIGOPRODUTO FROM ESTOQUEANVISA E WHERE "
+                                           "E.REGISTROMS = %1) S JOIN PRODUTOS P ON P.CODIGO = S.CODIGOPRODUTO ")
+                                .arg(T) +
+                            lab + QStringLiteral("ORDER BY 5, 1"),
                         {{QStringLiteral("T"), texto}});
 }
 
