@@ -93,7 +93,7 @@ TF_MenuSNGPC::TF_MenuSNGPC(data::TDatacliente& dm, QWidget* parent) : QMainWindo
     setObjectName(QStringLiteral("TF_MenuSNGPC"));
     setWindowTitle(kTitulo);
     resize(1180, 760);
-    executarBackupAutomatico = [this](bool copiar) { funcoes::BackupAutomatico(*this, copiar); };
+    executarBackupAutomatico = [this](bool copiar) { funcoes::BackupAutomatico(this, dm_, sessao(), copiar); };
 
     criarMenus();
     auto* centro = new QWidget(this);
@@ -197,12 +197,12 @@ QAction* TF_MenuSNGPC::entrada(QMenu* menu, const QString& texto, std::function<
 void TF_MenuSNGPC::criarMenus() {
     using namespace funcoes;
     QMenu* m = novoMenu(QStringLiteral("Cadastros"));
-    entrada(m, QStringLiteral("Medicamentos"), [this] { CadastroProdutos(*this); });
-    entrada(m, QStringLiteral("Insumos"), [this] { CadastroInsumos(*this); });
-    entrada(m, QStringLiteral("Laboratórios"), [this] { CadastroLaboratorios(*this); });
-    entrada(m, QStringLiteral("Fornecedores"), [this] { CadastroFornecedores(*this); });
-    entrada(m, QStringLiteral("Compradores"), [this] { CadastroCompradores(*this); });
-    entrada(m, QStringLiteral("Prescritores"), [this] { CadastroPrescritores(*this); });
+    entrada(m, QStringLiteral("Medicamentos"), [this] { CadastroProdutos(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Insumos"), [this] { CadastroInsumos(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Laboratórios"), [this] { CadastroLaboratorios(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Fornecedores"), [this] { CadastroFornecedores(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Compradores"), [this] { CadastroCompradores(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Prescritores"), [this] { CadastroPrescritores(this, dm_, sessao()); });
 
     m = novoMenu(QStringLiteral("Configurações"));
     entrada(m, QStringLiteral("Dados da Empresa"), [this] { DadosEmpresaClick(); });
@@ -222,7 +222,7 @@ void TF_MenuSNGPC::criarMenus() {
         grupoBackup_->addAction(a);
     }
     entrada(m, QStringLiteral("N° Sequencial da Receita Branca"), [this] { ReceitaBrancaClick(); });
-    entrada(m, QStringLiteral("Protocolo de Comunicação"), [this] { ProtocoloComunicacao(*this); });
+    entrada(m, QStringLiteral("Protocolo de Comunicação"), [this] { ProtocoloComunicacao(this, dm_, sessao()); });
     QAction* pesquisa = entrada(m, QStringLiteral("Pesquisar após o ENTER"), [this] {
         PesquisarAposEnterClick(
             acao(QStringLiteral("Configurações"), QStringLiteral("Pesquisar após o ENTER"))->isChecked());
@@ -231,7 +231,7 @@ void TF_MenuSNGPC::criarMenus() {
     entrada(m, QStringLiteral("Configuração de Datas de Envio"), [this] { ConfiguracaoDatasClick(); });
 
     m = novoMenu(QStringLiteral("Inventário"));
-    entrada(m, QStringLiteral("Cadastrar Inventário"), [this] { CadastrarInventario(*this); });
+    entrada(m, QStringLiteral("Cadastrar Inventário"), [this] { CadastrarInventario(this, dm_, sessao()); });
     entrada(m, QStringLiteral("Importar Inventário da ANVISA"), [this] {
         if (inventarioGravado()) {
             Dialogs::instance().information(this, kTitulo,
@@ -240,43 +240,44 @@ void TF_MenuSNGPC::criarMenus() {
                                                            "programa!!!"));
             return;
         }
-        ImportarInventario(*this);
+        ImportarInventario(this, dm_, sessao());
     });
     entrada(m, QStringLiteral("Finalizar Inventário no Programa"), [this] {
         if (!inventarioGravado()) {
             Dialogs::instance().information(this, kTitulo, kSemInventario);
             return;
         }
-        FinalizarInventario(*this);
+        FinalizarInventario(this, dm_, sessao());
     });
 
     m = novoMenu(QStringLiteral("Entradas"));
     entrada(m, QStringLiteral("Cadastro de Entradas"),
-            [this] { MovimentacaoClick([this](bool so) { CadastroEntradas(*this, so); }); });
+            [this] { MovimentacaoClick([this](bool so) { CadastroEntradas(this, dm_, sessao(), so); }); });
     m = novoMenu(QStringLiteral("Saídas"));
     entrada(m, QStringLiteral("Cadastro de Receituários"),
-            [this] { MovimentacaoClick([this](bool so) { CadastroReceituarios(*this, so); }); });
+            [this] { MovimentacaoClick([this](bool so) { CadastroReceituarios(this, dm_, sessao(), so); }); });
     entrada(m, QStringLiteral("Cadastro de Transferências"),
-            [this] { MovimentacaoClick([this](bool so) { CadastroTransferencias(*this, so); }); });
+            [this] { MovimentacaoClick([this](bool so) { CadastroTransferencias(this, dm_, sessao(), so); }); });
     m = novoMenu(QStringLiteral("Perdas"));
     entrada(m, QStringLiteral("Cadastro de Perdas"),
-            [this] { MovimentacaoClick([this](bool so) { CadastroPerdas(*this, so); }); });
+            [this] { MovimentacaoClick([this](bool so) { CadastroPerdas(this, dm_, sessao(), so); }); });
 
     m = novoMenu(QStringLiteral("Correções"));
-    entrada(m, QStringLiteral("Exclusão de Entradas"), [this] { ExclusaoEntradas(*this); });
-    entrada(m, QStringLiteral("Exclusão de Receituários"), [this] { ExclusaoReceituarios(*this); });
-    entrada(m, QStringLiteral("Exclusão de Perdas"), [this] { ExclusaoPerdas(*this); });
-    entrada(m, QStringLiteral("Exclusão de Transferências"), [this] { ExclusaoTransferencias(*this); });
-    entrada(m, QStringLiteral("Correção de Registro MS"), [this] { CorrecaoRegistroMS(*this); });
-    entrada(m, QStringLiteral("Correção de Classe Terapêutica"), [this] { CorrecaoClasseTerapeutica(*this); });
+    entrada(m, QStringLiteral("Exclusão de Entradas"), [this] { ExclusaoEntradas(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Exclusão de Receituários"), [this] { ExclusaoReceituarios(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Exclusão de Perdas"), [this] { ExclusaoPerdas(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Exclusão de Transferências"), [this] { ExclusaoTransferencias(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Correção de Registro MS"), [this] { CorrecaoRegistroMS(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Correção de Classe Terapêutica"),
+            [this] { CorrecaoClasseTerapeutica(this, dm_, sessao()); });
 
     m = novoMenu(QStringLiteral("Relatórios"));
-    entrada(m, QStringLiteral("BSPO"), [this] { RelatorioBSPO(*this); });
-    entrada(m, QStringLiteral("BMPO"), [this] { RelatorioBMPO(*this); });
-    entrada(m, QStringLiteral("RMNRA"), [this] { RelatorioRMNRA(*this); });
-    entrada(m, QStringLiteral("RMNRB2"), [this] { RelatorioRMNRB(*this); });
-    entrada(m, QStringLiteral("Livro Eletrônico"), [this] { LivroEletronico(*this); });
-    entrada(m, QStringLiteral("Movimentações"), [this] { RelatorioMovimentacoes(*this); });
+    entrada(m, QStringLiteral("BSPO"), [this] { RelatorioBSPO(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("BMPO"), [this] { RelatorioBMPO(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("RMNRA"), [this] { RelatorioRMNRA(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("RMNRB2"), [this] { RelatorioRMNRB(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Livro Eletrônico"), [this] { LivroEletronico(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Movimentações"), [this] { RelatorioMovimentacoes(this, dm_, sessao()); });
     entrada(m, QStringLiteral("Relatório de Estoque"), [this] {
         if (!inventarioGravado()) {
             Dialogs::instance().information(
@@ -286,11 +287,11 @@ void TF_MenuSNGPC::criarMenus() {
                                "e clique no botão IMPRIMIR INVENTÁRIO!!!"));
             return;
         }
-        RelatorioEstoque(*this);
+        RelatorioEstoque(this, dm_, sessao());
     });
-    entrada(m, QStringLiteral("Vencimento de Lotes"), [this] { VencimentoLotes(*this); });
-    entrada(m, QStringLiteral("Histórico de Exclusões"), [this] { HistoricoExclusoes(*this); });
-    entrada(m, QStringLiteral("Lista de Compradores"), [this] { ListaCompradores(*this); });
+    entrada(m, QStringLiteral("Vencimento de Lotes"), [this] { VencimentoLotes(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Histórico de Exclusões"), [this] { HistoricoExclusoes(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Lista de Compradores"), [this] { ListaCompradores(this, dm_, sessao()); });
 
     m = novoMenu(QStringLiteral("Enviar Arquivo"));
     entrada(m, QStringLiteral("Enviar XML para a ANVISA"), [this] {
@@ -301,17 +302,17 @@ void TF_MenuSNGPC::criarMenus() {
             activateWindow();
             return;
         }
-        EnviarArquivo(*this);
+        EnviarArquivo(this, dm_, sessao());
     });
 
     m = novoMenu(QStringLiteral("Backup"));
-    entrada(m, QStringLiteral("Fazer o Backup"), [this] { FazerBackup(*this); });
-    entrada(m, QStringLiteral("Restaurar o Backup"), [this] { RestaurarBackup(*this); });
+    entrada(m, QStringLiteral("Fazer o Backup"), [this] { FazerBackup(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Restaurar o Backup"), [this] { RestaurarBackup(this, dm_, sessao()); });
 
     m = novoMenu(QStringLiteral("Ajuda e Suporte"));
     entrada(m, QStringLiteral("Abrir o Suporte Remoto"), [this] { SuporteRemotoClick(); });
-    entrada(m, QStringLiteral("Verificar Atualizações"), [this] { VerificarAtualizacoes(*this); });
-    entrada(m, QStringLiteral("Linha de Comando"), [this] { LinhaComando(*this); });
+    entrada(m, QStringLiteral("Verificar Atualizações"), [this] { VerificarAtualizacoes(this, dm_, sessao()); });
+    entrada(m, QStringLiteral("Linha de Comando"), [this] { LinhaComando(this, dm_, sessao()); });
     entrada(m, QStringLiteral("Ativar/Desativar Painel de Aviso F10"), [this] { AlternarPainelAvisos(); });
     QMenu* tema = novoMenu(QStringLiteral("Configuração do Tema"), m);
     grupoTema_ = new QActionGroup(this);
@@ -526,6 +527,22 @@ QString TF_MenuSNGPC::textoStatus() const {
 }
 
 // ------------------------------------------------------------------ data
+
+data::Sessao TF_MenuSNGPC::sessao() const {
+    data::Sessao s;
+    s.codigoUsuario = CodigoUsuario;
+    // Name and permissions as stored now: the users window may have changed them.
+    if (const auto u = LerUsuario(dm_, CodigoUsuario)) {
+        s.nomeUsuario = u->nome;
+        s.permissoes = u->permissoes;
+    }
+    s.bancoCompartilhado = BancoCompartilhado;
+    s.pesquisaAposEnter = VarPesquisaAposEnter;
+    s.usuarioAnvisa = Usuario;
+    s.senhaAnvisa = Senha;
+    s.cnpj = CNPJ;
+    return s;
+}
 
 void TF_MenuSNGPC::AtualizarCredenciais() {
     data::Consulta& padrao = dm_.cursor(QStringLiteral("TBPadrao"));
@@ -748,11 +765,7 @@ void TF_MenuSNGPC::DadosEmpresaClick() {
 }
 
 void TF_MenuSNGPC::UsuariosClick() {
-    bool apagado = false;
-    AbrirJanela(
-        this, [this](QWidget* pai) { return new TFuncionarios(dm_, CodigoUsuario, VarPesquisaAposEnter, pai); },
-        [&apagado](QDialog& j) { apagado = static_cast<TFuncionarios&>(j).usuarioAtualApagado(); });
-    if (apagado) close();
+    if (AbrirFuncionarios(this, dm_, sessao())) close();
 }
 
 void TF_MenuSNGPC::AlteraSenhaClick() {

@@ -3,6 +3,7 @@
 // the notice panel, permissions, and the work done when the program closes.
 
 #include "common/Janelas.h"
+#include "data/Sessao.h"
 
 #include <QFrame>
 #include <QHash>
@@ -46,6 +47,10 @@ public:
     bool VarPesquisaAposEnter = false;
     // CODIGO of the logged-in user (set by the login window).
     int CodigoUsuario = 0;
+
+    // What the windows opened from here receive of the logged-in session, built from the fields
+    // above and the user's row as stored now.
+    data::Sessao sessao() const;
 
     // The automatic backup at closing; the default calls funcoes::BackupAutomatico.
     std::function<void(bool copiarPendrive)> executarBackupAutomatico;

@@ -1,6 +1,5 @@
 #include "app/UAcessoFuncoes.h"
 
-#include "app/FMenuSNGPC.h"
 #include "common/Janelas.h"
 #include "sngpc/UConfProtocolo.h"
 
@@ -8,124 +7,124 @@ namespace app::funcoes {
 
 namespace {
 
-void indisponivel(TF_MenuSNGPC& principal, const char* titulo) {
-    FuncaoIndisponivel(&principal, QString::fromUtf8(titulo));
+void indisponivel(QWidget* pai, const char* titulo) {
+    FuncaoIndisponivel(pai, QString::fromUtf8(titulo));
 }
 
 }  // namespace
 
-void CadastroProdutos(TF_MenuSNGPC& p) {
+void CadastroProdutos(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Cadastro de Produtos");
 }
-void CadastroInsumos(TF_MenuSNGPC& p) {
+void CadastroInsumos(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Cadastro de Insumos");
 }
-void CadastroLaboratorios(TF_MenuSNGPC& p) {
+void CadastroLaboratorios(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Cadastro de Laboratórios e Fabricantes");
 }
-void CadastroFornecedores(TF_MenuSNGPC& p) {
+void CadastroFornecedores(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Cadastro de Fornecedores");
 }
-void CadastroCompradores(TF_MenuSNGPC& p) {
+void CadastroCompradores(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Cadastro de Compradores");
 }
-void CadastroPrescritores(TF_MenuSNGPC& p) {
+void CadastroPrescritores(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Cadastro de Prescritores");
 }
 
-void CadastroEntradas(TF_MenuSNGPC& p, bool) {
+void CadastroEntradas(QWidget* p, data::TDatacliente&, const data::Sessao&, bool) {
     indisponivel(p, "Entrada de Produtos");
 }
-void CadastroReceituarios(TF_MenuSNGPC& p, bool) {
+void CadastroReceituarios(QWidget* p, data::TDatacliente&, const data::Sessao&, bool) {
     indisponivel(p, "SNGPC - Cadastro de Receituários");
 }
-void CadastroTransferencias(TF_MenuSNGPC& p, bool) {
+void CadastroTransferencias(QWidget* p, data::TDatacliente&, const data::Sessao&, bool) {
     indisponivel(p, "Cadastro de Transferências - SNGPC ANVISA");
 }
-void CadastroPerdas(TF_MenuSNGPC& p, bool) {
+void CadastroPerdas(QWidget* p, data::TDatacliente&, const data::Sessao&, bool) {
     indisponivel(p, "Cadastro de Perdas");
 }
 
-void ExclusaoEntradas(TF_MenuSNGPC& p) {
+void ExclusaoEntradas(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Correção de Entradas");
 }
-void ExclusaoReceituarios(TF_MenuSNGPC& p) {
+void ExclusaoReceituarios(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Exclusão de Receituários");
 }
-void ExclusaoPerdas(TF_MenuSNGPC& p) {
+void ExclusaoPerdas(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Exclusão de Perdas");
 }
-void ExclusaoTransferencias(TF_MenuSNGPC& p) {
+void ExclusaoTransferencias(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Exclusão de Transferências");
 }
-void CorrecaoRegistroMS(TF_MenuSNGPC& p) {
+void CorrecaoRegistroMS(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Correção de Registro MS");
 }
-void CorrecaoClasseTerapeutica(TF_MenuSNGPC& p) {
+void CorrecaoClasseTerapeutica(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Correção de Classe Terapêutica");
 }
-void HistoricoExclusoes(TF_MenuSNGPC& p) {
+void HistoricoExclusoes(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Histórico de Exclusões");
 }
 
-void RelatorioBSPO(TF_MenuSNGPC& p) {
+void RelatorioBSPO(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "B.S.P.O.");
 }
-void RelatorioBMPO(TF_MenuSNGPC& p) {
+void RelatorioBMPO(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "B.M.P.O.");
 }
-void RelatorioRMNRA(TF_MenuSNGPC& p) {
+void RelatorioRMNRA(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Relatório Mensal de Notificação de Receita A (R.M.N.R.A.)");
 }
-void RelatorioRMNRB(TF_MenuSNGPC& p) {
+void RelatorioRMNRB(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Relatório Mensal de Notificação de Receita B2 (RMNRB2)");
 }
-void LivroEletronico(TF_MenuSNGPC& p) {
+void LivroEletronico(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Livro de Registro");
 }
-void RelatorioMovimentacoes(TF_MenuSNGPC& p) {
+void RelatorioMovimentacoes(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Relatório de Movimentações");
 }
-void RelatorioEstoque(TF_MenuSNGPC& p) {
+void RelatorioEstoque(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Relatório de Estoque");
 }
-void VencimentoLotes(TF_MenuSNGPC& p) {
+void VencimentoLotes(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Vencimento de Lotes");
 }
-void ListaCompradores(TF_MenuSNGPC& p) {
+void ListaCompradores(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Relatório de Compradores");
 }
 
-void CadastrarInventario(TF_MenuSNGPC& p) {
+void CadastrarInventario(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Exportação de Inventário para ANVISA (SNGPC)");
 }
-void ImportarInventario(TF_MenuSNGPC& p) {
+void ImportarInventario(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Importação do Inventário da Anvisa");
 }
-void FinalizarInventario(TF_MenuSNGPC& p) {
+void FinalizarInventario(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Finalização do Inventário");
 }
 
-void ProtocoloComunicacao(TF_MenuSNGPC& p) {
-    AbrirJanela(&p, [](QWidget* pai) { return new TFrmConfProtocolo(pai); });
+void ProtocoloComunicacao(QWidget* p, data::TDatacliente&, const data::Sessao&) {
+    AbrirJanela(p, [](QWidget* pai) { return new TFrmConfProtocolo(pai); });
 }
-void EnviarArquivo(TF_MenuSNGPC& p) {
+void EnviarArquivo(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "SNGPC - Geração de Arquivo");
 }
 void IniciarThreadSNGPC(TF_MenuSNGPC&) {}
 
-void FazerBackup(TF_MenuSNGPC& p) {
+void FazerBackup(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Backup de Segurança");
 }
-void RestaurarBackup(TF_MenuSNGPC& p) {
+void RestaurarBackup(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Restauração do Backup");
 }
-void BackupAutomatico(TF_MenuSNGPC&, bool) {}
+void BackupAutomatico(QWidget*, data::TDatacliente&, const data::Sessao&, bool) {}
 
-void VerificarAtualizacoes(TF_MenuSNGPC& p) {
+void VerificarAtualizacoes(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Atualização do Sistema SNGPC");
 }
-void LinhaComando(TF_MenuSNGPC& p) {
+void LinhaComando(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Linha de Comando");
 }
 

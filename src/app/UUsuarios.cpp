@@ -1,5 +1,6 @@
 #include "app/UUsuarios.h"
 
+#include "data/GravaRegistro.h"
 #include "data/UDatacliente.h"
 
 #include <openssl/crypto.h>
@@ -117,21 +118,49 @@ bool UsuarioExpirado(const QDateTime& expiracao, const QDateTime& agora) {
     return !dataZero(expiracao) && agora >= expiracao;
 }
 
-int CriarAdministrador(data::TDatacliente& dm, const QString& nome, const QString& senha) {
+QList<QVariantList> PesquisarUsuarios(data::TDatacliente& dm, const QString& filtro) {
+    data::Consulta& c = dm.cursor(QStringLiteral("TBFuncionarios"));
+    dm.SearchRegister(c, QStringLiteral("NOME"), filtro);
+    QList<QVariantList> linhas;
+    for (const fb::Row& r : c.linhas())
+        linhas << QVariantList{r.value(QStringLiteral("CODIGO")), r.value(QStringLiteral("NOME"))};
+    return linhas;
+}
+
+int GravarUsuario(data::TDatacliente& dm, const Usuario& u, bool inclusao, const QString& novaSenha) {
     const bool compartilhado = BancoCompartilhado(dm);
-    const int codigo = dm.ChaveNovoRegistro(QStringLiteral("TBFuncionarios")).toInt();
-    QVariantMap p{{QStringLiteral("CODIGO"), codigo},
-                  {QStringLiteral("NOME"), nome},
-                  {QStringLiteral("SENHA"), SenhaParaGravar(senha, compartilhado)}};
-    QStringList colunas{QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("SENHA")};
-    QStringList marcas{QStringLiteral(":CODIGO"), QStringLiteral(":NOME"), QStringLiteral(":SENHA")};
-    for (const Permissao& perm : permissoes()) {
-        colunas << QLatin1String(perm.coluna);
-        marcas << QStringLiteral("'Y'");
+    const int codigo = inclusao ? dm.ChaveNovoRegistro(QStringLiteral("TBFuncionarios")).toInt() : u.codigo;
+    QVariantMap campos{{QStringLiteral("CODIGO"), codigo}, {QStringLiteral("NOME"), u.nome}};
+    for (const Permissao& p : permissoes())
+        campos.insert(QLatin1String(p.coluna), u.tem(p.coluna) ? QStringLiteral("Y") : QStringLiteral("N"));
+    if (!novaSenha.isEmpty()) campos.insert(QStringLiteral("SENHA"), SenhaParaGravar(novaSenha, compartilhado));
+    dm.GarantirConexao();
+    fb::Transaction t(dm.IBVordane());
+    const qint64 n = data::GravarRegistro(t, QStringLiteral("FUNCIONARIOS"), campos, {QStringLiteral("CODIGO")},
+                                          inclusao ? data::Gravacao::Incluir : data::Gravacao::Alterar);
+    if (n != 1) {
+        t.rollback();
+        throw fb::Error(QStringLiteral("O usuário %1 não existe mais.").arg(codigo));
     }
-    dm.Executar(QStringLiteral("INSERT INTO FUNCIONARIOS (%1) VALUES (%2)").arg(colunas.join(", "), marcas.join(", ")),
-                p);
+    t.commit();
+    dm.FazBackup = true;
     return codigo;
+}
+
+void ExcluirUsuario(data::TDatacliente& dm, int codigo) {
+    dm.Executar(QStringLiteral("DELETE FROM FUNCIONARIOS WHERE CODIGO = :CODIGO"),
+                {{QStringLiteral("CODIGO"), codigo}});
+}
+
+void ListarTodosUsuarios(data::TDatacliente& dm) {
+    dm.ConfiguraPesquisa(dm.cursor(QStringLiteral("TBFuncionarios")));
+}
+
+int CriarAdministrador(data::TDatacliente& dm, const QString& nome, const QString& senha) {
+    Usuario u;
+    u.nome = nome;
+    for (const Permissao& p : permissoes()) u.permissoes << QLatin1String(p.coluna);
+    return GravarUsuario(dm, u, true, senha);
 }
 
 void GravarSenha(data::TDatacliente& dm, int codigo, const QString& senha) {

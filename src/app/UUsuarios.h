@@ -2,6 +2,7 @@
 // Users of the program (FUNCIONARIOS): permissions, stored password form, login checks.
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -54,6 +55,16 @@ int OutrosAdministradores(data::TDatacliente& dm, const QVariant& codigo);
 
 // True when EXPIRACAO is set (not the zero date) and `agora` is on or after it.
 bool UsuarioExpirado(const QDateTime& expiracao, const QDateTime& agora);
+
+// CODIGO and NOME of the users whose code or name matches the search text (the shared search of
+// the users cursor), in the cursor's order.
+QList<QVariantList> PesquisarUsuarios(data::TDatacliente& dm, const QString& filtro);
+// Saves NOME and the six permissions of `u` (a new row, with a key from the generator, when
+// `inclusao`), and the password when `novaSenha` is not empty, in one transaction. Returns CODIGO.
+int GravarUsuario(data::TDatacliente& dm, const Usuario& u, bool inclusao, const QString& novaSenha);
+void ExcluirUsuario(data::TDatacliente& dm, int codigo);
+// Lists every user again in the shared users cursor (its search condition removed).
+void ListarTodosUsuarios(data::TDatacliente& dm);
 
 // Inserts a user with every permission; returns its CODIGO.
 int CriarAdministrador(data::TDatacliente& dm, const QString& nome, const QString& senha);

@@ -5,8 +5,9 @@
 
 class QWidget;
 
-// Enter/Return moves the focus to the next field of one window, as Tab does. Left alone:
-// buttons, multi-line text edits, item views, and widgets with the property searchBox = true.
+// Enter/Return moves the focus to the next field of one window, as Tab does (check boxes and radio
+// buttons included). On a focused push or tool button Enter presses it. Left alone: multi-line text
+// edits, item views, and widgets with the property searchBox = true.
 class EnterMoveFocusFilter : public QObject {
     Q_OBJECT
 public:

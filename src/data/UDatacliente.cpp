@@ -1,6 +1,5 @@
 #include "data/UDatacliente.h"
 
-#include "common/Dialogs.h"
 #include "common/Mascaras.h"
 #include "common/Texto.h"
 #include "data/ClausulasSQL.h"
@@ -341,7 +340,7 @@ void TDatacliente::IniciarTransacao(Procedimento& proc) {
     proc.limparParametros();
 }
 
-bool TDatacliente::FinalizarTransacao(Procedimento& proc, bool comitar, bool executar) {
+bool TDatacliente::FinalizarTransacao(Procedimento& proc, bool comitar, bool executar, QString* erro) {
     const bool fazBackupAnterior = FazBackup;
     try {
         if (!proc.stmt_) proc.preparar();
@@ -356,7 +355,7 @@ bool TDatacliente::FinalizarTransacao(Procedimento& proc, bool comitar, bool exe
         } catch (const fb::Error&) {
         }
         FazBackup = fazBackupAnterior;
-        Dialogs::instance().error(nullptr, QStringLiteral("Farmavigil"), kMensagemFalha + e.message());
+        if (erro) *erro = kMensagemFalha + e.message();
         return false;
     }
 }

@@ -131,7 +131,10 @@ public:
 
     // Stored procedures in explicit transactions -----------------------------
     void IniciarTransacao(Procedimento& proc);
-    bool FinalizarTransacao(Procedimento& proc, bool comitar, bool executar);
+    // Executes and/or commits; on failure rolls the whole transaction back, returns false and puts in
+    // `erro` "Falha na operação!!! Anote a mensagem abaixo e envie para o suporte: " and the engine's
+    // text, for the window to show (the data module shows nothing).
+    bool FinalizarTransacao(Procedimento& proc, bool comitar, bool executar, QString* erro = nullptr);
     std::shared_ptr<fb::Transaction> transacaoProcedimentos();
 
     // Shared calculations -------------------------------------------------------

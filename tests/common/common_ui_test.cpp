@@ -77,12 +77,15 @@ TEST_F(EnterFilterTest, MultiLineEditsGetANewLine) {
 }
 
 TEST_F(EnterFilterTest, ButtonsAreClickedNotSkipped) {
-    button->setAutoDefault(true);
-    QSignalSpy clicked(button, &QPushButton::clicked);
-    button->setFocus();
-    QTest::keyClick(button, Qt::Key_Return);
-    EXPECT_EQ(clicked.count(), 1);
-    EXPECT_TRUE(button->hasFocus());
+    // Once whether or not the button is an auto-default one, and never twice.
+    for (const bool autoDefault : {true, false}) {
+        button->setAutoDefault(autoDefault);
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+        EXPECT_EQ(clicked.count(), 1) << autoDefault;
+        EXPECT_TRUE(button->hasFocus()) << autoDefault;
+    }
 }
 
 TEST_F(EnterFilterTest, OtherWindowsAreNotAffected) {

@@ -114,7 +114,8 @@ TEST_F(Datacliente, AnalisaEstoqueAddsTheMovementsUpToTheDate) {
     entrada.setParametro("DATARECEBIMENTO", d.addDays(-10));
     entrada.setParametro("NUMERONOTA", "123");
     entrada.setParametro("CNPJFORNECEDOR", "11222333000181");
-    ASSERT_TRUE(dm->FinalizarTransacao(entrada, false, true)) << dialogs.messages().join('\n').toStdString();
+    QString erro1;
+    ASSERT_TRUE(dm->FinalizarTransacao(entrada, false, true, &erro1)) << erro1.toStdString();
     const int nota = entrada.saida("CODIGOENTRADA").toInt();
     ASSERT_GT(nota, 0);
     dm->IniciarTransacao(entrada);
@@ -126,7 +127,8 @@ TEST_F(Datacliente, AnalisaEstoqueAddsTheMovementsUpToTheDate) {
     entrada.setParametro("QUANTIDADE", 5);
     entrada.setParametro("UNIDADEMEDIDA", "CX");
     entrada.setParametro("CLASSETERAPEUTICA", "C");
-    ASSERT_TRUE(dm->FinalizarTransacao(entrada, true, true)) << dialogs.messages().join('\n').toStdString();
+    QString erro2;
+    ASSERT_TRUE(dm->FinalizarTransacao(entrada, true, true, &erro2)) << erro2.toStdString();
 
     EXPECT_DOUBLE_EQ(dm->AnalisaEstoque("P1", reg, d, "M", "L1"), 15.0);
     EXPECT_DOUBLE_EQ(dm->AnalisaEstoque("P1", "1.2345.6789.012-3", d, "M", " L1 "), 15.0);
@@ -146,7 +148,8 @@ TEST_F(Datacliente, AnalisaEstoqueAddsTheMovementsUpToTheDate) {
     perda.setParametro("LOTE", "L1");
     perda.setParametro("QUANTIDADE", fb::toVariant(fb::Decimal{1500, 3}));
     perda.setParametro("UNIDADEMEDIDA", "CX");
-    ASSERT_TRUE(dm->FinalizarTransacao(perda, true, true)) << dialogs.messages().join('\n').toStdString();
+    QString erro3;
+    ASSERT_TRUE(dm->FinalizarTransacao(perda, true, true, &erro3)) << erro3.toStdString();
     EXPECT_EQ(dm->AnalisaEstoqueExato("P1", reg, d, "M", "L1").toString(), "13.500000");
     EXPECT_EQ(dm->AnalisaEstoqueExato("P1", reg, d.addDays(-1), "M", "L1").toString(), "15.000000");
 }
@@ -175,10 +178,10 @@ TEST_F(Datacliente, FinalizarTransacaoCutsTextAndRollsBackEverythingOnFailure) {
     dm->IniciarTransacao(p);
     p.setParametro("NOME", "item2");
     p.setParametro("N", -1);
-    EXPECT_FALSE(dm->FinalizarTransacao(p, false, true));
+    QString msg;
+    EXPECT_FALSE(dm->FinalizarTransacao(p, false, true, &msg));
     EXPECT_FALSE(dm->FazBackup);
-    ASSERT_EQ(dialogs.texts(ScriptedDialogs::Kind::Error).size(), 1);
-    const QString msg = dialogs.texts(ScriptedDialogs::Kind::Error).front();
+    EXPECT_TRUE(dialogs.calls().isEmpty());  // the data module reports, the window shows
     EXPECT_TRUE(msg.startsWith("Falha na operação!!! Anote a mensagem abaixo e envie para o suporte: \r\n")) << msg.toStdString();
     EXPECT_TRUE(msg.contains("EXC_QUANTIDADEINVALIDA")) << msg.toStdString();
     EXPECT_EQ(dm->ConsultarValor("SELECT COUNT(*) FROM TESTE").toInt(), 1);

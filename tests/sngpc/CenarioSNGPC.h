@@ -96,7 +96,8 @@ public:
         data::Procedimento proc(*dm, QString::fromLatin1(nome));
         dm->IniciarTransacao(proc);
         for (auto it = parametros.begin(); it != parametros.end(); ++it) proc.setParametro(it.key(), it.value());
-        EXPECT_TRUE(dm->FinalizarTransacao(proc, true, true)) << dialogs.messages().join('\n').toStdString();
+        QString erro1;
+        EXPECT_TRUE(dm->FinalizarTransacao(proc, true, true, &erro1)) << erro1.toStdString();
         return saida ? proc.saida(QString::fromLatin1(saida)) : QVariant();
     }
 
