@@ -9,7 +9,7 @@
 #include <QVariantList>
 #include <vector>
 
-class QLabel;
+#include <QLabel>
 class QWidget;
 
 namespace registries {

@@ -22,8 +22,9 @@ QString registroPesquisa(const QString& texto) {
 std::vector<fb::Row> PesquisarProdutos(data::TDatacliente& dm, const QString& texto, const FiltrosProdutos& f) {
     QStringList filtros;
     if (f.movimentados) {
-        filtros << QStringLiteral("(EXISTS (SELECT 1 FROM ESTOQUEANVISA E2 WHERE E2.CODIGOPRODUTO = P.CODIGO) OR "
-                                  "EXISTS (SELECT 1 FROM ESTOQUETRANSFORMACAO X WHERE X.CODIGOPRODUTO = P.CODIGO))");
+        filtros << QStringLiteral(
+            "(EXISTS (SELECT 1 FROM ESTOQUEANVISA E2 WHERE E2.CODIGOPRODUTO = P.CODIGO) OR "
+            "EXISTS (SELECT 1 FROM ESTOQUETRANSFORMACAO X WHERE X.CODIGOPRODUTO = P.CODIGO))");
         if (f.classe == 1) filtros << QStringLiteral("R.CLASSETERAPEUTICA = 'C'");
         if (f.classe == 2) filtros << QStringLiteral("R.CLASSETERAPEUTICA = 'A'");
     }
@@ -41,13 +42,15 @@ std::vector<fb::Row> PesquisarProdutos(data::TDatacliente& dm, const QString& te
                             QStringLiteral("ORDER BY 2, 1"));
     // Code or name, united with the products holding stock under the text as registration (a join on
     // the registration index, instead of a probe per product).
-    const QString codigo = f.algum() ? QStringLiteral("P.CODIGO = ") + T : QStringLiteral("P.CODIGO STARTING WITH ") + T;
-    const QString sql =
-        colunas + QStringLiteral("FROM PRODUTOS P ") + classe +
-        onde({QStringLiteral("(%1 OR P.PRODUTO CONTAINING %2)").arg(codigo, T)}) + QStringLiteral("UNION ") + colunas +
-        QStringLiteral("FROM (SELECT DISTINCT E.CODIGOPRODUTO FROM ESTOQUEANVISA E WHERE E.REGISTROMS = "
-                       "CAST(:R AS VARCHAR(200))) S JOIN PRODUTOS P ON P.CODIGO = S.CODIGOPRODUTO ") +
-        classe + onde({}) + QStringLiteral("ORDER BY 2, 1");
+    const QString codigo =
+        f.algum() ? QStringLiteral("P.CODIGO = ") + T : QStringLiteral("P.CODIGO STARTING WITH ") + T;
+    const QString sql = colunas + QStringLiteral("FROM PRODUTOS P ") + classe +
+                        onde({QStringLiteral("(%1 OR P.PRODUTO CONTAINING %2)").arg(codigo, T)}) +
+                        QStringLiteral("UNION ") + colunas +
+                        QStringLiteral(
+                            "FROM (SELECT DISTINCT E.CODIGOPRODUTO FROM ESTOQUEANVISA E WHERE E.REGISTROMS = "
+                            "CAST(:R AS VARCHAR(200))) S JOIN PRODUTOS P ON P.CODIGO = S.CODIGOPRODUTO ") +
+                        classe + onde({}) + QStringLiteral("ORDER BY 2, 1");
     return dm.Consultar(sql, {{QStringLiteral("T"), texto}, {QStringLiteral("R"), registroPesquisa(texto)}});
 }
 
@@ -179,13 +182,14 @@ std::vector<fb::Row> PesquisarGuia(data::TDatacliente& dm, const QString& texto)
         "FROM TABELAGUIADAFARMACIA G LEFT JOIN LABORATORIOS L ON L.CODIGO = G.LABORATORIO "
         "WHERE NOT EXISTS (SELECT 1 FROM PRODUTOS P2 WHERE P2.CODIGO = G.CODIGODEBARRAS)) X");
     if (texto.isEmpty()) return dm.Consultar(base + QStringLiteral(" ORDER BY 2, 1"));
-    return dm.Consultar(base + QStringLiteral(" WHERE X.CODIGO = %1 OR X.PRODUTO CONTAINING %1 UNION SELECT P.CODIGO, "
-                                              "P.PRODUTO, P.APRESENTACAO, P.REGMS, P.LABORATORIO, L.NOME FROM (SELECT "
-                                              "DISTINCT E.CODIGOPRODUTO FROM ESTOQUEANVISA E WHERE E.REGISTROMS = %1) S "
-                                              "JOIN PRODUTOS P ON P.CODIGO = S.CODIGOPRODUTO LEFT JOIN LABORATORIOS L "
-                                              "ON L.CODIGO = P.LABORATORIO ORDER BY 2, 1")
-                                   .arg(T),
-                        {{QStringLiteral("T"), texto}});
+    return dm.Consultar(
+        base + QStringLiteral(" WHERE X.CODIGO = %1 OR X.PRODUTO CONTAINING %1 UNION SELECT P.CODIGO, "
+                              "P.PRODUTO, P.APRESENTACAO, P.REGMS, P.LABORATORIO, L.NOME FROM (SELECT "
+                              "DISTINCT E.CODIGOPRODUTO FROM ESTOQUEANVISA E WHERE E.REGISTROMS = %1) S "
+                              "JOIN PRODUTOS P ON P.CODIGO = S.CODIGOPRODUTO LEFT JOIN LABORATORIOS L "
+                              "ON L.CODIGO = P.LABORATORIO ORDER BY 2, 1")
+                   .arg(T),
+        {{QStringLiteral("T"), texto}});
 }
 
 std::vector<fb::Row> PesquisarListaProdutos(data::TDatacliente& dm, const QString& texto) {
@@ -195,7 +199,8 @@ std::vector<fb::Row> PesquisarListaProdutos(data::TDatacliente& dm, const QStrin
         "(SELECT COALESCE(SUM(COALESCE(E.QUANTIDADE, 0)), 0) FROM ESTOQUEANVISA E WHERE E.CODIGOPRODUTO = P.CODIGO) "
         "AS ESTOQUE, P.PRODUTO AS NOME ");
     const QString lab = QStringLiteral("LEFT JOIN LABORATORIOS L ON L.CODIGO = P.LABORATORIO ");
-    if (texto.isEmpty()) return dm.Consultar(colunas + QStringLiteral("FROM PRODUTOS P ") + lab + QStringLiteral("ORDER BY 5, 1"));
+    if (texto.isEmpty())
+        return dm.Consultar(colunas + QStringLiteral("FROM PRODUTOS P ") + lab + QStringLiteral("ORDER BY 5, 1"));
     return dm.Consultar(colunas + QStringLiteral("FROM PRODUTOS P ") + lab +
                             QStringLiteral("WHERE P.CODIGO = %1 OR P.PRODUTO CONTAINING %1 UNION ").arg(T) + colunas +
                             QStringLiteral("FROM (SELECT DISTINCT E.CODIGOPRODUTO FROM ESTOQUEANVISA E WHERE "
