@@ -37,6 +37,7 @@ TCompradores::TCompradores(QWidget* pai, data::TDatacliente& dm, const data::Ses
     : TCadastroRegistro(QStringLiteral("Cadastro de Compradores"), sessao.pesquisaAposEnter, pai),
       dm_(dm),
       compartilhado_(sessao.bancoCompartilhado) {
+    setObjectName(QStringLiteral("TCompradores"));
     auto* c = new QWidget(this);
     auto* v = new QVBoxLayout(c);
     auto* f = new QFormLayout;

@@ -14,6 +14,7 @@ namespace registries {
 
 TFornecedor::TFornecedor(QWidget* pai, data::TDatacliente& dm, const data::Sessao& sessao)
     : TCadastroRegistro(QStringLiteral("Cadastro de Fornecedores"), sessao.pesquisaAposEnter, pai), dm_(dm) {
+    setObjectName(QStringLiteral("TFornecedor"));
     auto* c = new QWidget(this);
     auto* f = new QFormLayout(c);
     edtNome = new QLineEdit(c);

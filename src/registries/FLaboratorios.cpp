@@ -13,6 +13,7 @@ namespace registries {
 TLaboratorios::TLaboratorios(QWidget* pai, data::TDatacliente& dm, const data::Sessao& sessao)
     : TCadastroRegistro(QStringLiteral("Cadastro de Laboratórios e Fabricantes"), sessao.pesquisaAposEnter, pai),
       dm_(dm) {
+    setObjectName(QStringLiteral("TLaboratorios"));
     auto* campos = new QWidget(this);
     auto* f = new QFormLayout(campos);
     edtCodigo = new QLineEdit(campos);

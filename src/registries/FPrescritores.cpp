@@ -13,6 +13,7 @@ namespace registries {
 
 TPrescritores::TPrescritores(QWidget* pai, data::TDatacliente& dm, const data::Sessao& sessao)
     : TCadastroRegistro(QStringLiteral("Cadastro de Prescritores"), sessao.pesquisaAposEnter, pai), dm_(dm) {
+    setObjectName(QStringLiteral("TPrescritores"));
     auto* campos = new QWidget(this);
     auto* f = new QFormLayout(campos);
     edtNome = new QLineEdit(campos);

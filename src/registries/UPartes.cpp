@@ -1,6 +1,7 @@
 #include "registries/UPartes.h"
 
 #include "common/Texto.h"
+#include "data/GravaRegistro.h"
 #include "data/UDatacliente.h"
 
 namespace registries {
@@ -14,6 +15,16 @@ std::vector<fb::Row> pesquisar(data::TDatacliente& dm, const QString& selecao, c
     if (texto.isEmpty()) return dm.Consultar(selecao + QStringLiteral(" ORDER BY ") + ordem);
     return dm.Consultar(selecao + QStringLiteral(" WHERE ") + condicao.arg(T) + QStringLiteral(" ORDER BY ") + ordem,
                         {{QStringLiteral("T"), texto}});
+}
+
+// One row through the shared row writer, in a transaction of its own.
+void gravar(data::TDatacliente& dm, const char* tabela, const QVariantMap& campos, bool novo) {
+    dm.GarantirConexao();
+    fb::Transaction t(dm.IBVordane());
+    data::GravarRegistro(t, QString::fromLatin1(tabela), campos, {QStringLiteral("CODIGO")},
+                         novo ? data::Gravacao::Incluir : data::Gravacao::Alterar);
+    t.commit();
+    dm.FazBackup = true;
 }
 
 bool semCodigo(const QVariant& v) {
@@ -103,20 +114,14 @@ QVariant GravarFornecedor(data::TDatacliente& dm, const Fornecedor& f) {
                         {QStringLiteral("NOME"), f.nome},
                         {QStringLiteral("CGC"), ExtraiNumero(f.cgc)},
                         {QStringLiteral("RAZAOSOCIAL"), f.razaoSocial}};
-    dm.Executar(novo ? QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME, CGC, RAZAOSOCIAL) "
-                                      "VALUES (:CODIGO, :NOME, :CGC, :RAZAOSOCIAL)")
-                     : QStringLiteral("UPDATE FORNECEDORES SET NOME = :NOME, CGC = :CGC, RAZAOSOCIAL = :RAZAOSOCIAL "
-                                      "WHERE CODIGO = :CODIGO"),
-                v);
+    gravar(dm, "FORNECEDORES", v, novo);
     return codigo;
 }
 
 QVariant GravarLaboratorio(data::TDatacliente& dm, const Laboratorio& l, bool novo) {
     const QVariant codigo = novo ? dm.ChaveNovoRegistro(QStringLiteral("TBLaboratorios"), l.codigo) : l.codigo;
     const QVariantMap v{{QStringLiteral("CODIGO"), codigo}, {QStringLiteral("NOME"), l.nome}};
-    dm.Executar(novo ? QStringLiteral("INSERT INTO LABORATORIOS (CODIGO, NOME) VALUES (:CODIGO, :NOME)")
-                     : QStringLiteral("UPDATE LABORATORIOS SET NOME = :NOME WHERE CODIGO = :CODIGO"),
-                v);
+    gravar(dm, "LABORATORIOS", v, novo);
     return codigo;
 }
 
@@ -128,11 +133,7 @@ QVariant GravarPrescritor(data::TDatacliente& dm, const Prescritor& p) {
                         {QStringLiteral("CONSELHO"), p.conselho},
                         {QStringLiteral("ESTADO"), p.estado.toUpper()},
                         {QStringLiteral("REGISTRO"), p.registro}};
-    dm.Executar(novo ? QStringLiteral("INSERT INTO PRESCRITORES (CODIGO, NOME, CONSELHO, ESTADO, REGISTRO) "
-                                      "VALUES (:CODIGO, :NOME, :CONSELHO, :ESTADO, :REGISTRO)")
-                     : QStringLiteral("UPDATE PRESCRITORES SET NOME = :NOME, CONSELHO = :CONSELHO, ESTADO = :ESTADO, "
-                                      "REGISTRO = :REGISTRO WHERE CODIGO = :CODIGO"),
-                v);
+    gravar(dm, "PRESCRITORES", v, novo);
     return codigo;
 }
 
@@ -156,20 +157,7 @@ QVariant GravarComprador(data::TDatacliente& dm, const Comprador& c) {
         {QStringLiteral("CEPRESIDENCIAL"), c.cep},
         {QStringLiteral("TELEFONERESIDENCIAL"), c.telefone},
     };
-    dm.Executar(
-        novo ? QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, TIPODOCUMENTO, ORGAOEXPEDIDOR, NUMERODOCUMENTO, "
-                              "UFDOCUMENTO, NASCIMENTO, SEXO, ENDERECORESIDENCIAL, NUMERO, COMPLEMENTO, "
-                              "CIDADERESIDENCIAL, ESTADORESIDENCIAL, CEPRESIDENCIAL, TELEFONERESIDENCIAL) VALUES "
-                              "(:CODIGO, :NOME, :TIPODOCUMENTO, :ORGAOEXPEDIDOR, :NUMERODOCUMENTO, :UFDOCUMENTO, "
-                              ":NASCIMENTO, :SEXO, :ENDERECORESIDENCIAL, :NUMERO, :COMPLEMENTO, :CIDADERESIDENCIAL, "
-                              ":ESTADORESIDENCIAL, :CEPRESIDENCIAL, :TELEFONERESIDENCIAL)")
-             : QStringLiteral("UPDATE CLIENTES SET NOME = :NOME, TIPODOCUMENTO = :TIPODOCUMENTO, ORGAOEXPEDIDOR = "
-                              ":ORGAOEXPEDIDOR, NUMERODOCUMENTO = :NUMERODOCUMENTO, UFDOCUMENTO = :UFDOCUMENTO, "
-                              "NASCIMENTO = :NASCIMENTO, SEXO = :SEXO, ENDERECORESIDENCIAL = :ENDERECORESIDENCIAL, "
-                              "NUMERO = :NUMERO, COMPLEMENTO = :COMPLEMENTO, CIDADERESIDENCIAL = :CIDADERESIDENCIAL, "
-                              "ESTADORESIDENCIAL = :ESTADORESIDENCIAL, CEPRESIDENCIAL = :CEPRESIDENCIAL, "
-                              "TELEFONERESIDENCIAL = :TELEFONERESIDENCIAL WHERE CODIGO = :CODIGO"),
-        v);
+    gravar(dm, "CLIENTES", v, novo);
     return codigo;
 }
 
