@@ -12,6 +12,7 @@
 #include "data/UAtualizaBanco.h"
 #include "data/UDatacliente.h"
 #include "data/UEstatisticas.h"
+#include "registries/UImportacaoInicial.h"
 
 #include <unistd.h>
 #include <QApplication>
@@ -53,10 +54,12 @@ EtapasInicializacao etapasPadrao() {
         r.encerrar = a.encerrar;
         return r;
     };
-    // The reference imports arrive with the registries.
-    e.importarPrescritores = [](data::TDatacliente&) {};
-    e.importarGuiaFarmacia = [](data::TDatacliente&) {};
-    e.importarInsumos = [](data::TDatacliente&, const QString&) {};
+    // The reference imports of the registries.
+    e.importarPrescritores = [](data::TDatacliente& dm) { registries::ImportarPrescritoresInicializacao(nullptr, dm); };
+    e.importarGuiaFarmacia = [](data::TDatacliente& dm) { registries::ImportarGuiaInicializacao(nullptr, dm); };
+    e.importarInsumos = [](data::TDatacliente& dm, const QString& arquivo) {
+        registries::ImportarInsumosInicializacao(nullptr, dm, arquivo);
+    };
     e.aguardar = aguardarProcessando;
     return e;
 }

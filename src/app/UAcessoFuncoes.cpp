@@ -3,6 +3,12 @@
 #include "app/FMenuSNGPC.h"
 
 #include "common/Janelas.h"
+#include "registries/FCadInsumos.h"
+#include "registries/FCadProduto.h"
+#include "registries/FCompradores.h"
+#include "registries/FFornecedor.h"
+#include "registries/FLaboratorios.h"
+#include "registries/FPrescritores.h"
 #include "sngpc/UConfProtocolo.h"
 
 namespace app::funcoes {
@@ -15,23 +21,23 @@ void indisponivel(QWidget* pai, const char* titulo) {
 
 }  // namespace
 
-void CadastroProdutos(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Cadastro de Produtos");
+void CadastroProdutos(QWidget* p, data::TDatacliente& dm, const data::Sessao& s) {
+    registries::AbrirCadProduto(p, dm, s);
 }
-void CadastroInsumos(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Cadastro de Insumos");
+void CadastroInsumos(QWidget* p, data::TDatacliente& dm, const data::Sessao& s) {
+    registries::AbrirCadInsumos(p, dm, s);
 }
-void CadastroLaboratorios(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Cadastro de Laboratórios e Fabricantes");
+void CadastroLaboratorios(QWidget* p, data::TDatacliente& dm, const data::Sessao& s) {
+    registries::AbrirLaboratorios(p, dm, s);
 }
-void CadastroFornecedores(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Cadastro de Fornecedores");
+void CadastroFornecedores(QWidget* p, data::TDatacliente& dm, const data::Sessao& s) {
+    registries::AbrirFornecedores(p, dm, s);
 }
-void CadastroCompradores(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Cadastro de Compradores");
+void CadastroCompradores(QWidget* p, data::TDatacliente& dm, const data::Sessao& s) {
+    registries::AbrirCompradores(p, dm, s);
 }
-void CadastroPrescritores(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Cadastro de Prescritores");
+void CadastroPrescritores(QWidget* p, data::TDatacliente& dm, const data::Sessao& s) {
+    registries::AbrirPrescritores(p, dm, s);
 }
 
 void CadastroEntradas(QWidget* p, data::TDatacliente&, const data::Sessao&, bool) {

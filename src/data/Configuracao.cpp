@@ -44,6 +44,7 @@ const PadraoServico kPadroesServicos[] = {
     // Empty: no notice panel. The maker's page is https://www.trevalis.com.br/slideSNGPC/slideSNGPC.html.
     {servicos::PaginaAvisos, ""},
     {servicos::TesteConexao, "http://www.msftconnecttest.com/connecttest.txt"},
+    {servicos::ServidorDownload, "http://download.trevalis.com.br"},
 };
 
 }  // namespace

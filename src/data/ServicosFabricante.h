@@ -30,4 +30,7 @@ inline constexpr auto PaginaSuporte = "PaginaSuporte";
 inline constexpr auto PaginaAvisos = "PaginaAvisos";
 inline constexpr auto TesteConexao = "TesteConexao";
 
+// The maker's download server (plain HTTP file location); the raw-material table lies under it.
+inline constexpr auto ServidorDownload = "ServidorDownload";
+
 }  // namespace data::servicos

@@ -341,13 +341,7 @@ TEST_P(EntradasPendentes, SayPlainlyThatTheFunctionIsNotAvailableYet) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, EntradasPendentes,
-    ::testing::Values(CasoEntrada{"Cadastros", "Medicamentos", "Cadastro de Produtos"},
-                      CasoEntrada{"Cadastros", "Insumos", "Cadastro de Insumos"},
-                      CasoEntrada{"Cadastros", "Laboratórios", "Cadastro de Laboratórios e Fabricantes"},
-                      CasoEntrada{"Cadastros", "Fornecedores", "Cadastro de Fornecedores"},
-                      CasoEntrada{"Cadastros", "Compradores", "Cadastro de Compradores"},
-                      CasoEntrada{"Cadastros", "Prescritores", "Cadastro de Prescritores"},
-                      CasoEntrada{"Inventário", "Cadastrar Inventário", "Exportação de Inventário para ANVISA (SNGPC)"},
+    ::testing::Values(CasoEntrada{"Inventário", "Cadastrar Inventário", "Exportação de Inventário para ANVISA (SNGPC)"},
                       CasoEntrada{"Inventário", "Importar Inventário da ANVISA", "Importação do Inventário da Anvisa"},
                       CasoEntrada{"Inventário", "Finalizar Inventário no Programa", "Finalização do Inventário"},
                       CasoEntrada{"Correções", "Exclusão de Entradas", "Correção de Entradas"},
@@ -370,6 +364,38 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoEntrada{"Backup", "Restaurar o Backup", "Restauração do Backup"},
                       CasoEntrada{"Ajuda e Suporte", "Verificar Atualizações", "Atualização do Sistema SNGPC"},
                       CasoEntrada{"Ajuda e Suporte", "Linha de Comando", "Linha de Comando"}));
+
+struct CasoCadastro {
+    const char* entrada;
+    const char* janela;  // object name of the registry window
+    const char* titulo;
+};
+
+class EntradasCadastro : public Principal, public ::testing::WithParamInterface<CasoCadastro> {};
+
+TEST_P(EntradasCadastro, OpenTheirRegistryWindows) {
+    testes::gravarInventario(*dm, 1);
+    abrir(criarUsuario(*dm, "ADM", "a", todasPermissoes()));
+    RoteiroModais roteiro;
+    QString titulo;
+    roteiro.quando(GetParam().janela, [&titulo](QWidget* j) {
+        titulo = j->windowTitle();
+        j->close();
+    });
+    w->acao("Cadastros", GetParam().entrada)->trigger();
+    EXPECT_TRUE(roteiro.concluido());
+    EXPECT_EQ(titulo, QString(GetParam().titulo));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("; ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, EntradasCadastro,
+                         ::testing::Values(CasoCadastro{"Medicamentos", "TCadProduto", "Cadastro de Produtos"},
+                                           CasoCadastro{"Insumos", "TCadInsumos", "Cadastro de Insumos"},
+                                           CasoCadastro{"Laboratórios", "TLaboratorios",
+                                                        "Cadastro de Laboratórios e Fabricantes"},
+                                           CasoCadastro{"Fornecedores", "TFornecedor", "Cadastro de Fornecedores"},
+                                           CasoCadastro{"Compradores", "TCompradores", "Cadastro de Compradores"},
+                                           CasoCadastro{"Prescritores", "TPrescritores", "Cadastro de Prescritores"}));
 
 TEST_F(Principal, ProtocolEntryOpensItsWindowAndWritesTheChoice) {
     testes::gravarInventario(*dm, 1);

@@ -6,9 +6,9 @@
 #include "app/FMenuSNGPC.h"
 #include "app/FPrimeiroAcesso.h"
 #include "app/Inicializacao.h"
-#include "common/Janelas.h"
 #include "app/JanelasTeste.h"
 #include "app/USessao.h"
+#include "common/Janelas.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QComboBox>
@@ -36,6 +36,8 @@ void capturar(QWidget* w, const QString& nome) {
 app::EtapasInicializacao etapasRapidas() {
     app::EtapasInicializacao e = app::etapasPadrao();
     e.aguardar = [](int) {};
+    // The prescriber import window has tests of its own; the reference imports run for real.
+    e.importarPrescritores = [](data::TDatacliente&) {};
     return e;
 }
 
