@@ -9,6 +9,7 @@
 #include "registries/FFornecedor.h"
 #include "registries/FLaboratorios.h"
 #include "registries/FPrescritores.h"
+#include "reports/Relatorios.h"
 #include "sngpc/UConfProtocolo.h"
 
 namespace app::funcoes {
@@ -75,32 +76,32 @@ void HistoricoExclusoes(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Histórico de Exclusões");
 }
 
-void RelatorioBSPO(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "B.S.P.O.");
+void RelatorioBSPO(QWidget* p, data::TDatacliente& dm, const data::Sessao& sessao) {
+    reports::AbrirBSPO(p, dm, sessao);
 }
-void RelatorioBMPO(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "B.M.P.O.");
+void RelatorioBMPO(QWidget* p, data::TDatacliente& dm, const data::Sessao& sessao) {
+    reports::AbrirBMPO(p, dm, sessao);
 }
-void RelatorioRMNRA(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Relatório Mensal de Notificação de Receita A (R.M.N.R.A.)");
+void RelatorioRMNRA(QWidget* p, data::TDatacliente& dm, const data::Sessao& sessao) {
+    reports::AbrirRMNRA(p, dm, sessao);
 }
-void RelatorioRMNRB(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Relatório Mensal de Notificação de Receita B2 (RMNRB2)");
+void RelatorioRMNRB(QWidget* p, data::TDatacliente& dm, const data::Sessao& sessao) {
+    reports::AbrirRMNRB(p, dm, sessao);
 }
-void LivroEletronico(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Livro de Registro");
+void LivroEletronico(QWidget* p, data::TDatacliente& dm, const data::Sessao& sessao) {
+    reports::AbrirLivro(p, dm, sessao);
 }
-void RelatorioMovimentacoes(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Relatório de Movimentações");
+void RelatorioMovimentacoes(QWidget* p, data::TDatacliente& dm, const data::Sessao& sessao) {
+    reports::AbrirRelMovimentacao(p, dm, sessao);
 }
-void RelatorioEstoque(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Relatório de Estoque");
+void RelatorioEstoque(QWidget* p, data::TDatacliente& dm, const data::Sessao& sessao) {
+    reports::AbrirRelEstoqueAnvisa(p, dm, sessao);
 }
-void VencimentoLotes(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Vencimento de Lotes");
+void VencimentoLotes(QWidget* p, data::TDatacliente& dm, const data::Sessao& sessao) {
+    reports::AbrirVencLotes(p, dm, sessao);
 }
-void ListaCompradores(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Relatório de Compradores");
+void ListaCompradores(QWidget* p, data::TDatacliente& dm, const data::Sessao& sessao) {
+    reports::AbrirRelCompradores(p, dm, sessao);
 }
 
 void CadastrarInventario(QWidget* p, data::TDatacliente&, const data::Sessao&) {

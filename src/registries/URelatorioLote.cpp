@@ -1,12 +1,13 @@
 #include "registries/URelatorioLote.h"
 
-#include "common/Janelas.h"
+#include "reports/Relatorios.h"
 
 namespace registries {
 
-void AbrirRelatorioMovimentoLote(QWidget* pai, data::TDatacliente&, const data::Sessao&, const LoteRelatorio&) {
-    // The batch movement report arrives with the reports.
-    FuncaoIndisponivel(pai, QStringLiteral("RELATÓRIO DE MOVIMENTAÇÃO DE LOTES"));
+void AbrirRelatorioMovimentoLote(QWidget* pai, data::TDatacliente& dm, const data::Sessao& sessao,
+                                 const LoteRelatorio& lote) {
+    const QChar tipo = lote.tipo.isEmpty() ? QLatin1Char('M') : lote.tipo.at(0);
+    reports::AbrirRelatorioMovimentoLote(pai, dm, sessao, tipo, lote.codigo, lote.lote);
 }
 
 }  // namespace registries

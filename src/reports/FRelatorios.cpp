@@ -342,8 +342,7 @@ void AbrirRelMovimentacao(QWidget* pai, data::TDatacliente& dm, const data::Sess
     abrir<TRelMovimentacao>(pai, dm);
 }
 void AbrirRelEstoqueAnvisa(QWidget* pai, data::TDatacliente& dm, const data::Sessao&) {
-    const QVariant inventario = dm.ConsultarValor(QStringLiteral("SELECT FIRST 1 DATA FROM GRAVACAOINVENTARIO"));
-    if (!inventario.isValid() || inventario.isNull()) {
+    if (!InventarioRegistrado(dm)) {
         Dialogs::instance().information(pai, QStringLiteral("Relatório de Estoque"), kInventarioPendente);
         return;
     }

@@ -36,6 +36,9 @@ Empresa LerEmpresa(data::TDatacliente& dm);
 // Saves the header fields edited on the balance and monthly report windows.
 void GravarCabecalho(data::TDatacliente& dm, const Empresa& e);
 
+// True once an inventory is recorded (a GRAVACAOINVENTARIO row exists).
+bool InventarioRegistrado(data::TDatacliente& dm);
+
 inline const QStringList kListas = {"A1", "A2", "A3", "B1", "B2", "C1", "C2", "C3", "C4", "C5", "D1"};
 
 // The LISTARELATORIOSANVISA row of a report: the lists checked (the others are "XX").

@@ -251,4 +251,9 @@ DadosMovimentoLote LerMovimentoLote(data::TDatacliente& dm, QChar tipo, const QS
     return d;
 }
 
+bool InventarioRegistrado(data::TDatacliente& dm) {
+    const QVariant inventario = dm.ConsultarValor(QStringLiteral("SELECT FIRST 1 DATA FROM GRAVACAOINVENTARIO"));
+    return inventario.isValid() && !inventario.isNull();
+}
+
 }  // namespace reports

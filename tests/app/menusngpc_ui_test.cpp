@@ -350,15 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoEntrada{"Correções", "Exclusão de Transferências", "Exclusão de Transferências"},
                       CasoEntrada{"Correções", "Correção de Registro MS", "Correção de Registro MS"},
                       CasoEntrada{"Correções", "Correção de Classe Terapêutica", "Correção de Classe Terapêutica"},
-                      CasoEntrada{"Relatórios", "BSPO", "B.S.P.O."}, CasoEntrada{"Relatórios", "BMPO", "B.M.P.O."},
-                      CasoEntrada{"Relatórios", "RMNRA", "Relatório Mensal de Notificação de Receita A (R.M.N.R.A.)"},
-                      CasoEntrada{"Relatórios", "RMNRB2", "Relatório Mensal de Notificação de Receita B2 (RMNRB2)"},
-                      CasoEntrada{"Relatórios", "Livro Eletrônico", "Livro de Registro"},
-                      CasoEntrada{"Relatórios", "Movimentações", "Relatório de Movimentações"},
-                      CasoEntrada{"Relatórios", "Relatório de Estoque", "Relatório de Estoque"},
-                      CasoEntrada{"Relatórios", "Vencimento de Lotes", "Vencimento de Lotes"},
                       CasoEntrada{"Relatórios", "Histórico de Exclusões", "Histórico de Exclusões"},
-                      CasoEntrada{"Relatórios", "Lista de Compradores", "Relatório de Compradores"},
                       CasoEntrada{"Enviar Arquivo", "Enviar XML para a ANVISA", "SNGPC - Geração de Arquivo"},
                       CasoEntrada{"Backup", "Fazer o Backup", "Backup de Segurança"},
                       CasoEntrada{"Backup", "Restaurar o Backup", "Restauração do Backup"},
@@ -396,6 +388,34 @@ INSTANTIATE_TEST_SUITE_P(Casos, EntradasCadastro,
                                            CasoCadastro{"Fornecedores", "TFornecedor", "Cadastro de Fornecedores"},
                                            CasoCadastro{"Compradores", "TCompradores", "Cadastro de Compradores"},
                                            CasoCadastro{"Prescritores", "TPrescritores", "Cadastro de Prescritores"}));
+
+class EntradasRelatorio : public Principal, public ::testing::WithParamInterface<CasoCadastro> {};
+
+TEST_P(EntradasRelatorio, OpenTheirReportWindows) {
+    testes::gravarInventario(*dm, 1);
+    abrir(criarUsuario(*dm, "ADM", "a", todasPermissoes()));
+    RoteiroModais roteiro;
+    QString titulo;
+    roteiro.quando(GetParam().janela, [&titulo](QWidget* j) {
+        titulo = j->windowTitle();
+        j->close();
+    });
+    w->acao("Relatórios", GetParam().entrada)->trigger();
+    EXPECT_TRUE(roteiro.concluido());
+    EXPECT_EQ(titulo, QString(GetParam().titulo));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("; ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EntradasRelatorio,
+    ::testing::Values(CasoCadastro{"BSPO", "TBSPO", "B.S.P.O."}, CasoCadastro{"BMPO", "TBMPO", "B.M.P.O."},
+                      CasoCadastro{"RMNRA", "TRMNRA", "Relatório Mensal de Notificação de Receita A (R.M.N.R.A.)"},
+                      CasoCadastro{"RMNRB2", "TRMNRB", "Relatório Mensal de Notificação de Receita B2 (RMNRB2)"},
+                      CasoCadastro{"Livro Eletrônico", "TFrmLivro", "Livro de Registro"},
+                      CasoCadastro{"Movimentações", "TRelMovimentacao", "Relatório de Movimentações"},
+                      CasoCadastro{"Relatório de Estoque", "TRelEstoqueAnvisa", "Relatório de Estoque"},
+                      CasoCadastro{"Vencimento de Lotes", "TVencLotes", "Vencimento de Lotes"},
+                      CasoCadastro{"Lista de Compradores", "TRelCompradores", "Relatório de Compradores"}));
 
 TEST_F(Principal, ProtocolEntryOpensItsWindowAndWritesTheChoice) {
     testes::gravarInventario(*dm, 1);
@@ -530,8 +550,10 @@ TEST_F(Principal, APanelEntryRunsTheMenuEntry) {
     w->AbrirPainel("Relatórios");
     QPushButton* bspo = w->painelAberto()->findChild<QPushButton*>("pnlItemBSPO");
     ASSERT_NE(bspo, nullptr);
+    RoteiroModais roteiro;
+    roteiro.quando("TBSPO", [](QWidget* j) { j->close(); });
     QTest::mouseClick(bspo, Qt::LeftButton);
-    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Information), QStringList{::MensagemIndisponivel});
+    EXPECT_TRUE(roteiro.concluido());
     EXPECT_EQ(w->painelAberto(), nullptr);
 }
 

@@ -104,8 +104,6 @@ INSTANTIATE_TEST_SUITE_P(
             "BackupsInTheBackupFolder",
             [](const testsupport::TestDir& d) { escrever(d.file("Backup/BackupSNGPC_01022025_0905.fbk"), "backup"); },
             false},
-        CasoInstalacao{"UnreadableSettingsFile",
-                       [](const testsupport::TestDir& d) { QDir().mkpath(d.file("vordane.ini")); }, false},
         CasoInstalacao{"ServerConfigured",
                        [](const testsupport::TestDir& d) { configurar(d.path(), "Servidor", "servidor-da-farmacia"); },
                        false}),

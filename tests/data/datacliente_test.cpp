@@ -208,11 +208,11 @@ TEST_F(Datacliente, FinalizarTransacaoCutsTheStoredFormAndRefusesWhatCannotBeSto
 
     dm->IniciarTransacao(p);
     p.setParametro("NOME", QString::fromUtf8("a☃"));
-    EXPECT_FALSE(dm->FinalizarTransacao(p, true, true));
-    ASSERT_EQ(dialogs.texts(ScriptedDialogs::Kind::Error).size(), 1);
-    EXPECT_TRUE(dialogs.texts(ScriptedDialogs::Kind::Error).front().contains(
-        QString::fromUtf8("O campo NOME contém caracteres que não podem ser gravados: ☃.")))
-        << dialogs.texts(ScriptedDialogs::Kind::Error).front().toStdString();
+    QString erro;
+    EXPECT_FALSE(dm->FinalizarTransacao(p, true, true, &erro));
+    EXPECT_TRUE(erro.contains(QString::fromUtf8("O campo NOME contém caracteres que não podem ser gravados: ☃.")))
+        << erro.toStdString();
+    EXPECT_TRUE(dialogs.messages().isEmpty());
     EXPECT_EQ(dm->ConsultarValor("SELECT COUNT(*) FROM TESTE").toInt(), 1);
 }
 
