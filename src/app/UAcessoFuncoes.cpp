@@ -1,5 +1,6 @@
 #include "app/UAcessoFuncoes.h"
 
+#include "app/FBackup.h"
 #include "common/Janelas.h"
 #include "sngpc/UConfProtocolo.h"
 
@@ -113,13 +114,15 @@ void EnviarArquivo(QWidget* p, data::TDatacliente&, const data::Sessao&) {
 }
 void IniciarThreadSNGPC(TF_MenuSNGPC&) {}
 
-void FazerBackup(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Backup de Segurança");
+void FazerBackup(QWidget* p, data::TDatacliente& dm, const data::Sessao&) {
+    AbrirJanela(p, [&dm](QWidget* pai) { return new TFrmBackup(pai, dm); });
 }
 void RestaurarBackup(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Restauração do Backup");
 }
-void BackupAutomatico(QWidget*, data::TDatacliente&, const data::Sessao&, bool) {}
+void BackupAutomatico(QWidget* p, data::TDatacliente& dm, const data::Sessao&, bool copiarPendrive) {
+    AbrirJanela(p, [&dm, copiarPendrive](QWidget* pai) { return new TFrmBackup(pai, dm, true, copiarPendrive); });
+}
 
 void VerificarAtualizacoes(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Atualização do Sistema SNGPC");

@@ -1,6 +1,7 @@
 #include "data/Configuracao.h"
 
 #include "data/ServicosFabricante.h"
+#include "data/UBackup.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,6 +42,8 @@ const PadraoServico kPadroesServicos[] = {
     // Empty: no notice panel. The maker's page is https://www.trevalis.com.br/slideSNGPC/slideSNGPC.html.
     {servicos::PaginaAvisos, ""},
     {servicos::TesteConexao, "http://www.msftconnecttest.com/connecttest.txt"},
+    // Where desktop systems mount removable drives (udisks: /media/USER/LABEL or /run/media/USER/LABEL).
+    {servicos::UnidadesRemoviveis, "/media/$USER;/run/media/$USER"},
 };
 
 }  // namespace
