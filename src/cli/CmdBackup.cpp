@@ -5,6 +5,8 @@
 #include "data/UDatacliente.h"
 
 #include <QDateTime>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -23,22 +25,34 @@ const cli::Registro backup(
         opcoes.agora = QDateTime::currentDateTime();
         const fb::ConnectionParams conexao = dm->parametrosConexao();
         dm->Desconectar();
-        const data::ResultadoBackup r = [&] {
-            try {
-                return data::FazerBackup(cfg, conexao, opcoes);
-            } catch (const fb::Error& e) {
-                throw cli::ErroComando{e.message()};
-            }
-        }();
+        // The embedded engine's service thread may still be ending after the service returns;
+        // unloading the engine at exit under it crashes, so the process ends here at once.
+        const auto sair = [&c](int codigo) {
+            c.out.flush();
+            c.err.flush();
+            std::fflush(nullptr);
+            std::_Exit(codigo);
+            return codigo;
+        };
+        data::ResultadoBackup r;
+        try {
+            r = data::FazerBackup(cfg, conexao, opcoes);
+        } catch (const fb::Error& e) {
+            c.err << e.message() << "\n";
+            return sair(1);
+        } catch (const std::runtime_error& e) {
+            c.err << QString::fromStdString(e.what()) << "\n";
+            return sair(1);
+        }
         for (const QString& nome : r.removidos) c.err << "Backup antigo apagado: " << nome << "\n";
         c.out << r.arquivo << "\n";
         if (!r.copiaPendrive.isEmpty()) c.out << r.copiaPendrive << "\n";
         if (r.falhaPendrive) {
             c.out.flush();
             c.err << data::MensagemFalhaPendrive << "\n";
-            return 3;
+            return sair(3);
         }
-        return 0;
+        return sair(0);
     });
 
 }  // namespace

@@ -80,7 +80,18 @@ ResultadoBackup FazerBackup(const Configuracao& cfg, const fb::ConnectionParams&
     const QDateTime agora = opcoes.agora.isValid() ? opcoes.agora : QDateTime::currentDateTime();
     const QString pasta = PastaDestinoBackup(cfg, opcoes.pastaEscolhida);
     if (pasta.isEmpty()) throw std::runtime_error("Selecione o destino do Backup");
+    // Checked before the engine runs: a service that fails to open its file leaves an engine
+    // thread behind that can crash a short-lived process at exit.
     QDir().mkpath(pasta);
+    {
+        QFile teste(QDir(pasta).filePath(QStringLiteral(".farmavigil-teste")));
+        if (!teste.open(QIODevice::WriteOnly))
+            throw std::runtime_error(QStringLiteral("Não foi possível gravar na pasta do backup: %1")
+                                         .arg(QDir::toNativeSeparators(pasta))
+                                         .toStdString());
+        teste.close();
+        teste.remove();
+    }
 
     ResultadoBackup r;
     r.arquivo = QDir(pasta).filePath(NomeArquivoBackup(agora));

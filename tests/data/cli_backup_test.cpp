@@ -116,12 +116,12 @@ INSTANTIATE_TEST_SUITE_P(Casos, CliBackup,
 struct CasoFalha {
     const char* nome;
     bool bancoAusente;
-    const char* naMensagem;  // part of the engine's message
+    const char* naMensagem;  // part of the message
 };
 
 class CliBackupFalha : public ::testing::TestWithParam<CasoFalha> {};
 
-TEST_P(CliBackupFalha, ExitsNonZeroWithTheEngineMessageAndWritesNothing) {
+TEST_P(CliBackupFalha, ExitsNonZeroWithTheMessageAndWritesNothing) {
     REQUIRE_CLI();
     testsupport::BancoTeste banco;
     testsupport::TestDir destino;
@@ -144,7 +144,8 @@ TEST_P(CliBackupFalha, ExitsNonZeroWithTheEngineMessageAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Casos, CliBackupFalha,
                          ::testing::Values(CasoFalha{"BancoAusente", true, "NAOEXISTE.FDB"},
-                                           CasoFalha{"DestinoImpossivel", false, "BackupSNGPC_"}),
+                                           CasoFalha{"DestinoImpossivel", false,
+                                                     "Não foi possível gravar na pasta do backup: "}),
                          [](const auto& i) { return std::string(i.param.nome); });
 
 }  // namespace
