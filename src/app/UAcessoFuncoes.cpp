@@ -1,7 +1,7 @@
 #include "app/UAcessoFuncoes.h"
 
+#include "app/FBackup.h"
 #include "app/FMenuSNGPC.h"
-
 #include "common/Janelas.h"
 #include "registries/FCadInsumos.h"
 #include "registries/FCadProduto.h"
@@ -127,13 +127,15 @@ void IniciarThreadSNGPC(TF_MenuSNGPC& p) {
     p.setTextoStatus(QStringLiteral("Não há nenhum hash de envio cadastrado"));
 }
 
-void FazerBackup(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Backup de Segurança");
+void FazerBackup(QWidget* p, data::TDatacliente& dm, const data::Sessao&) {
+    AbrirJanela(p, [&dm](QWidget* pai) { return new TFrmBackup(pai, dm); });
 }
 void RestaurarBackup(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Restauração do Backup");
 }
-void BackupAutomatico(QWidget*, data::TDatacliente&, const data::Sessao&, bool) {}
+void BackupAutomatico(QWidget* p, data::TDatacliente& dm, const data::Sessao&, bool copiarPendrive) {
+    AbrirJanela(p, [&dm, copiarPendrive](QWidget* pai) { return new TFrmBackup(pai, dm, true, copiarPendrive); });
+}
 
 void VerificarAtualizacoes(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Atualização do Sistema SNGPC");

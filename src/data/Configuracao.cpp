@@ -1,6 +1,7 @@
 #include "data/Configuracao.h"
 
 #include "data/ServicosFabricante.h"
+#include "data/UBackup.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,8 @@ const PadraoServico kPadroesServicos[] = {
     {servicos::PaginaAvisos, ""},
     {servicos::TesteConexao, "http://www.msftconnecttest.com/connecttest.txt"},
     {servicos::ServidorDownload, "http://download.trevalis.com.br"},
+    // Where desktop systems mount removable drives (udisks: /media/USER/LABEL or /run/media/USER/LABEL).
+    {servicos::UnidadesRemoviveis, "/media/$USER;/run/media/$USER"},
 };
 
 }  // namespace

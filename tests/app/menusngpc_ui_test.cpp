@@ -352,7 +352,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoEntrada{"Correções", "Correção de Classe Terapêutica", "Correção de Classe Terapêutica"},
                       CasoEntrada{"Relatórios", "Histórico de Exclusões", "Histórico de Exclusões"},
                       CasoEntrada{"Enviar Arquivo", "Enviar XML para a ANVISA", "SNGPC - Geração de Arquivo"},
-                      CasoEntrada{"Backup", "Fazer o Backup", "Backup de Segurança"},
                       CasoEntrada{"Backup", "Restaurar o Backup", "Restauração do Backup"},
                       CasoEntrada{"Ajuda e Suporte", "Verificar Atualizações", "Atualização do Sistema SNGPC"},
                       CasoEntrada{"Ajuda e Suporte", "Linha de Comando", "Linha de Comando"}));
