@@ -7,6 +7,7 @@
 #include "registries/UPesquisaProdutos.h"
 #include "registries/UProdutos.h"
 #include "registries/UReferencias.h"
+#include "JanelaRegistroTeste.h"
 #include "support/BancoTeste.h"
 #include "support/ScriptedDialogs.h"
 
@@ -20,31 +21,12 @@
 #include <QTest>
 
 using namespace registries;
+using testes::digitar;
+using testes::mostrar;
 
 namespace {
 
-class Pesquisas : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dm = std::make_unique<data::TDatacliente>(banco.pasta());
-        dm->CarregarParametrosConexao("SYSDBA", "masterkey");
-        dm->Conectar();
-        dm->DefinirMarcadorSessao();
-    }
-    void sql(const QString& s, const QVariantMap& p = {}) { dm->Executar(s, p); }
-    int contar(const QString& s) { return dm->ConsultarValor(s).toInt(); }
-
-    testsupport::BancoTeste banco;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<data::TDatacliente> dm;
-    data::Sessao sessao;
-};
-
-void mostrar(QWidget& w) {
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-}
+class Pesquisas : public testes::JanelaRegistroTeste {};
 
 QStringList coluna(const TJanelaPesquisa& j, const QString& nome) {
     QStringList l;

@@ -5,6 +5,7 @@
 #include "data/UDatacliente.h"
 #include "registries/FCadInsumos.h"
 #include "registries/FCadProduto.h"
+#include "JanelaRegistroTeste.h"
 #include "support/BancoTeste.h"
 #include "support/ScriptedDialogs.h"
 
@@ -18,37 +19,12 @@
 #include <QTest>
 
 using namespace registries;
+using testes::digitar;
+using testes::mostrar;
 
 namespace {
 
-class JanelasProdutos : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dm = std::make_unique<data::TDatacliente>(banco.pasta());
-        dm->CarregarParametrosConexao("SYSDBA", "masterkey");
-        dm->Conectar();
-        dm->DefinirMarcadorSessao();
-    }
-    void sql(const QString& s, const QVariantMap& p = {}) { dm->Executar(s, p); }
-    QVariant valor(const QString& s) { return dm->ConsultarValor(s); }
-
-    testsupport::BancoTeste banco;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<data::TDatacliente> dm;
-    data::Sessao sessao;
-};
-
-void mostrar(QWidget& w) {
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-}
-
-void digitar(QLineEdit* e, const QString& texto) {
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClicks(e, texto);
-}
+class JanelasProdutos : public testes::JanelaRegistroTeste {};
 
 }  // namespace
 
