@@ -1,11 +1,11 @@
 // The four small registry windows, driven offscreen on a real database.
+#include "JanelaRegistroTeste.h"
 #include "data/Sessao.h"
 #include "data/UDatacliente.h"
 #include "registries/FCompradores.h"
 #include "registries/FFornecedor.h"
 #include "registries/FLaboratorios.h"
 #include "registries/FPrescritores.h"
-#include "JanelaRegistroTeste.h"
 #include "support/BancoTeste.h"
 #include "support/ScriptedDialogs.h"
 

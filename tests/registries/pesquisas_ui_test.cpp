@@ -1,4 +1,5 @@
 // The search windows of the registries, driven offscreen on a real database.
+#include "JanelaRegistroTeste.h"
 #include "data/Sessao.h"
 #include "data/UDatacliente.h"
 #include "registries/FImportaPrescritores.h"
@@ -7,7 +8,6 @@
 #include "registries/UPesquisaProdutos.h"
 #include "registries/UProdutos.h"
 #include "registries/UReferencias.h"
-#include "JanelaRegistroTeste.h"
 #include "support/BancoTeste.h"
 #include "support/ScriptedDialogs.h"
 

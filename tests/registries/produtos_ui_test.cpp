@@ -1,11 +1,11 @@
 // The medicines and raw-material registry windows, driven offscreen on a real database.
+#include "JanelaRegistroTeste.h"
 #include "common/GridModel.h"
 #include "data/Configuracao.h"
 #include "data/Sessao.h"
 #include "data/UDatacliente.h"
 #include "registries/FCadInsumos.h"
 #include "registries/FCadProduto.h"
-#include "JanelaRegistroTeste.h"
 #include "support/BancoTeste.h"
 #include "support/ScriptedDialogs.h"
 
