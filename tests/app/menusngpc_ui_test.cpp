@@ -356,15 +356,16 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoEntrada{"Ajuda e Suporte", "Verificar Atualizações", "Atualização do Sistema SNGPC"},
                       CasoEntrada{"Ajuda e Suporte", "Linha de Comando", "Linha de Comando"}));
 
-struct CasoCadastro {
+struct CasoJanela {
+    const char* menu;
     const char* entrada;
-    const char* janela;  // object name of the registry window
+    const char* janela;  // object name of the window the entry opens
     const char* titulo;
 };
 
-class EntradasCadastro : public Principal, public ::testing::WithParamInterface<CasoCadastro> {};
+class EntradasComJanela : public Principal, public ::testing::WithParamInterface<CasoJanela> {};
 
-TEST_P(EntradasCadastro, OpenTheirRegistryWindows) {
+TEST_P(EntradasComJanela, OpenTheirWindows) {
     testes::gravarInventario(*dm, 1);
     abrir(criarUsuario(*dm, "ADM", "a", todasPermissoes()));
     RoteiroModais roteiro;
@@ -373,48 +374,33 @@ TEST_P(EntradasCadastro, OpenTheirRegistryWindows) {
         titulo = j->windowTitle();
         j->close();
     });
-    w->acao("Cadastros", GetParam().entrada)->trigger();
-    EXPECT_TRUE(roteiro.concluido());
-    EXPECT_EQ(titulo, QString(GetParam().titulo));
-    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("; ").toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(Casos, EntradasCadastro,
-                         ::testing::Values(CasoCadastro{"Medicamentos", "TCadProduto", "Cadastro de Produtos"},
-                                           CasoCadastro{"Insumos", "TCadInsumos", "Cadastro de Insumos"},
-                                           CasoCadastro{"Laboratórios", "TLaboratorios",
-                                                        "Cadastro de Laboratórios e Fabricantes"},
-                                           CasoCadastro{"Fornecedores", "TFornecedor", "Cadastro de Fornecedores"},
-                                           CasoCadastro{"Compradores", "TCompradores", "Cadastro de Compradores"},
-                                           CasoCadastro{"Prescritores", "TPrescritores", "Cadastro de Prescritores"}));
-
-class EntradasRelatorio : public Principal, public ::testing::WithParamInterface<CasoCadastro> {};
-
-TEST_P(EntradasRelatorio, OpenTheirReportWindows) {
-    testes::gravarInventario(*dm, 1);
-    abrir(criarUsuario(*dm, "ADM", "a", todasPermissoes()));
-    RoteiroModais roteiro;
-    QString titulo;
-    roteiro.quando(GetParam().janela, [&titulo](QWidget* j) {
-        titulo = j->windowTitle();
-        j->close();
-    });
-    w->acao("Relatórios", GetParam().entrada)->trigger();
+    w->acao(GetParam().menu, GetParam().entrada)->trigger();
     EXPECT_TRUE(roteiro.concluido());
     EXPECT_EQ(titulo, QString(GetParam().titulo));
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("; ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, EntradasRelatorio,
-    ::testing::Values(CasoCadastro{"BSPO", "TBSPO", "B.S.P.O."}, CasoCadastro{"BMPO", "TBMPO", "B.M.P.O."},
-                      CasoCadastro{"RMNRA", "TRMNRA", "Relatório Mensal de Notificação de Receita A (R.M.N.R.A.)"},
-                      CasoCadastro{"RMNRB2", "TRMNRB", "Relatório Mensal de Notificação de Receita B2 (RMNRB2)"},
-                      CasoCadastro{"Livro Eletrônico", "TFrmLivro", "Livro de Registro"},
-                      CasoCadastro{"Movimentações", "TRelMovimentacao", "Relatório de Movimentações"},
-                      CasoCadastro{"Relatório de Estoque", "TRelEstoqueAnvisa", "Relatório de Estoque"},
-                      CasoCadastro{"Vencimento de Lotes", "TVencLotes", "Vencimento de Lotes"},
-                      CasoCadastro{"Lista de Compradores", "TRelCompradores", "Relatório de Compradores"}));
+    Cadastros, EntradasComJanela,
+    ::testing::Values(CasoJanela{"Cadastros", "Medicamentos", "TCadProduto", "Cadastro de Produtos"},
+                      CasoJanela{"Cadastros", "Insumos", "TCadInsumos", "Cadastro de Insumos"},
+                      CasoJanela{"Cadastros", "Laboratórios", "TLaboratorios",
+                                 "Cadastro de Laboratórios e Fabricantes"},
+                      CasoJanela{"Cadastros", "Fornecedores", "TFornecedor", "Cadastro de Fornecedores"},
+                      CasoJanela{"Cadastros", "Compradores", "TCompradores", "Cadastro de Compradores"},
+                      CasoJanela{"Cadastros", "Prescritores", "TPrescritores", "Cadastro de Prescritores"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Relatorios, EntradasComJanela,
+    ::testing::Values(
+        CasoJanela{"Relatórios", "BSPO", "TBSPO", "B.S.P.O."}, CasoJanela{"Relatórios", "BMPO", "TBMPO", "B.M.P.O."},
+        CasoJanela{"Relatórios", "RMNRA", "TRMNRA", "Relatório Mensal de Notificação de Receita A (R.M.N.R.A.)"},
+        CasoJanela{"Relatórios", "RMNRB2", "TRMNRB", "Relatório Mensal de Notificação de Receita B2 (RMNRB2)"},
+        CasoJanela{"Relatórios", "Livro Eletrônico", "TFrmLivro", "Livro de Registro"},
+        CasoJanela{"Relatórios", "Movimentações", "TRelMovimentacao", "Relatório de Movimentações"},
+        CasoJanela{"Relatórios", "Relatório de Estoque", "TRelEstoqueAnvisa", "Relatório de Estoque"},
+        CasoJanela{"Relatórios", "Vencimento de Lotes", "TVencLotes", "Vencimento de Lotes"},
+        CasoJanela{"Relatórios", "Lista de Compradores", "TRelCompradores", "Relatório de Compradores"}));
 
 TEST_F(Principal, ProtocolEntryOpensItsWindowAndWritesTheChoice) {
     testes::gravarInventario(*dm, 1);
