@@ -66,6 +66,19 @@ QLineEdit* TJanelaOpcoes::campoData(const QString& nome, const QDate& d) {
     return e;
 }
 
+void TJanelaOpcoes::grupoPeriodo(QBoxLayout* lay, const QString& titulo, const QDate& de0, const QDate& ate0,
+                                 QLineEdit*& de, QLineEdit*& ate) {
+    auto* gp = new QGroupBox(titulo, this);
+    auto* lp = new QHBoxLayout(gp);
+    de = campoData(QStringLiteral("edtDe"), de0);
+    ate = campoData(QStringLiteral("edtAte"), ate0);
+    lp->addWidget(new QLabel(QStringLiteral("De"), gp));
+    lp->addWidget(de);
+    lp->addWidget(new QLabel(QStringLiteral("até"), gp));
+    lp->addWidget(ate);
+    lay->addWidget(gp);
+}
+
 QDate TJanelaOpcoes::lerData(QLineEdit* campo) {
     const QDate d = TextoParaData(campo->text());
     if (!d.isValid()) {
@@ -100,15 +113,7 @@ TFrmLivro::TFrmLivro(data::TDatacliente& dm, QWidget* parent)
     setObjectName(QStringLiteral("TFrmLivro"));
     auto* lay = new QVBoxLayout(this);
     const QDate hoje = dm.DataServidor();
-    auto* gp = new QGroupBox(QStringLiteral("Período de apuração"), this);
-    auto* lp = new QHBoxLayout(gp);
-    de_ = campoData(QStringLiteral("edtDe"), hoje);
-    ate_ = campoData(QStringLiteral("edtAte"), hoje);
-    lp->addWidget(new QLabel(QStringLiteral("De"), gp));
-    lp->addWidget(de_);
-    lp->addWidget(new QLabel(QStringLiteral("até"), gp));
-    lp->addWidget(ate_);
-    lay->addWidget(gp);
+    grupoPeriodo(lay, QStringLiteral("Período de apuração"), hoje, hoje, de_, ate_);
     tipo_ = opcoes(this, lay, QStringLiteral("Tipo"), {QStringLiteral("&Medicamentos"), QStringLiteral("&Insumos")},
                    QStringLiteral("Tipo"));
     classe_ = opcoes(this, lay, QStringLiteral("Classe Terapêutica"),
@@ -148,15 +153,7 @@ TRelMovimentacao::TRelMovimentacao(data::TDatacliente& dm, QWidget* parent)
     setObjectName(QStringLiteral("TRelMovimentacao"));
     auto* lay = new QVBoxLayout(this);
     const QDate hoje = dm.DataServidor();
-    auto* gp = new QGroupBox(QStringLiteral("Período de Apuração"), this);
-    auto* lp = new QHBoxLayout(gp);
-    de_ = campoData(QStringLiteral("edtDe"), hoje);
-    ate_ = campoData(QStringLiteral("edtAte"), hoje);
-    lp->addWidget(new QLabel(QStringLiteral("De"), gp));
-    lp->addWidget(de_);
-    lp->addWidget(new QLabel(QStringLiteral("até"), gp));
-    lp->addWidget(ate_);
-    lay->addWidget(gp);
+    grupoPeriodo(lay, QStringLiteral("Período de Apuração"), hoje, hoje, de_, ate_);
     movimento_ = opcoes(this, lay, QStringLiteral("Tipo de Movimentação"),
                         {QStringLiteral("&Entradas"), QStringLiteral("&Saídas"), QStringLiteral("&Perdas"),
                          QStringLiteral("T&ransferências")},
@@ -258,15 +255,7 @@ TVencLotes::TVencLotes(data::TDatacliente& dm, QWidget* parent)
     tipo_ = opcoes(this, lay, QStringLiteral("Tipo de Produto"),
                    {QStringLiteral("&Medicamento"), QStringLiteral("&Insumo")}, QStringLiteral("Tipo"));
     const QDate hoje = dm.DataServidor();
-    auto* gp = new QGroupBox(QStringLiteral("Período de Apuração"), this);
-    auto* lp = new QHBoxLayout(gp);
-    de_ = campoData(QStringLiteral("edtDe"), hoje);
-    ate_ = campoData(QStringLiteral("edtAte"), hoje.addMonths(1));
-    lp->addWidget(new QLabel(QStringLiteral("De"), gp));
-    lp->addWidget(de_);
-    lp->addWidget(new QLabel(QStringLiteral("até"), gp));
-    lp->addWidget(ate_);
-    lay->addWidget(gp);
+    grupoPeriodo(lay, QStringLiteral("Período de Apuração"), hoje, hoje.addMonths(1), de_, ate_);
     ordem_ = opcoes(this, lay, QStringLiteral("Ordem do Relatório"),
                     {QStringLiteral("&Código"), QStringLiteral("&Produto"), QStringLiteral("&Vencimento")},
                     QStringLiteral("Ordem"));

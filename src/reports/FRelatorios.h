@@ -10,6 +10,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -86,6 +87,9 @@ protected:
     virtual bool preparar(Relatorio& r) = 0;
     // A DD/MM/YYYY field, initialised with `d`.
     QLineEdit* campoData(const QString& nome, const QDate& d);
+    // The "De ... até" group of a period, added to `lay`; fills `de` and `ate`.
+    void grupoPeriodo(QBoxLayout* lay, const QString& titulo, const QDate& de0, const QDate& ate0, QLineEdit*& de,
+                      QLineEdit*& ate);
     // The date typed, or an invalid date after the message and the focus on the field.
     QDate lerData(QLineEdit* campo);
     QPushButton* botaoGerar();
