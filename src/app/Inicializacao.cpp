@@ -1,5 +1,6 @@
 #include "app/Inicializacao.h"
 
+#include "app/EncerramentoSinal.h"
 #include "app/FFlagAbertura.h"
 #include "app/FMenuSNGPC.h"
 #include "app/InstanciaUnica.h"
@@ -136,9 +137,13 @@ Inicializacao::Resultado Inicializacao::executarEtapas() {
     } catch (...) {
     }
 
+    // A termination signal ends the start between its steps.
+    if (EncerramentoPorSinalPedido()) return Resultado::FalhaInicio;
+
     // 7. Schema.
     const ResultadoBanco banco = etapas_.atualizarBanco(*dm_);
     if (banco.encerrar) return Resultado::BancoRecusado;
+    if (EncerramentoPorSinalPedido()) return Resultado::FalhaInicio;
     ErroScript = banco.falhou;
     BancoCompartilhado = banco.compartilhado;
 
@@ -161,15 +166,18 @@ Inicializacao::Resultado Inicializacao::executarEtapas() {
         etapas_.importarPrescritores(*dm_);
         processarMensagens();
     }
+    if (EncerramentoPorSinalPedido()) return Resultado::FalhaInicio;
     data::Consulta& guia = dm_->cursor(QStringLiteral("TBGuiaFarm"));
     guia.abrir();
     if (guia.vazia()) etapas_.importarGuiaFarmacia(*dm_);
     processarMensagens();
+    if (EncerramentoPorSinalPedido()) return Resultado::FalhaInicio;
     data::Consulta& insumos = dm_->cursor(QStringLiteral("TBInsumo"));
     dm_->ConfiguraPesquisa(insumos);
     insumos.abrir();
     if (insumos.vazia()) etapas_.importarInsumos(*dm_, data::arquivoNaPasta(pasta_, QStringLiteral("INSUMOS.TXT")));
     processarMensagens();
+    if (EncerramentoPorSinalPedido()) return Resultado::FalhaInicio;
 
     // 13. Session marker, in a database of the program's own.
     if (dm_->cursor(QStringLiteral("TBPadrao")).valor(QStringLiteral("MODULO")).toString() !=
@@ -222,6 +230,7 @@ int executarPrograma(int argc, char** argv, const OpcoesPrograma& opcoes) {
     Aplicacao a(argc, argv);
     // The login window closes before the main window shows: the main window alone ends the program.
     a.setQuitOnLastWindowClosed(false);
+    InstalarEncerramentoPorSinal();
     QtDialogs dialogosQt;
     Dialogs& dialogos = opcoes.dialogos ? *opcoes.dialogos : static_cast<Dialogs&>(dialogosQt);
     Dialogs::setInstance(&dialogos);
@@ -236,7 +245,10 @@ int executarPrograma(int argc, char** argv, const OpcoesPrograma& opcoes) {
         Inicializacao ini(pasta, std::move(etapas));
         ini.mostrarAbertura = opcoes.abertura;
         const auto r = ini.executar();
-        if (r != Inicializacao::Resultado::Continuar) return Inicializacao::codigoSaida(r);
+        if (r != Inicializacao::Resultado::Continuar)
+            return EncerramentoPorSinalPedido() ? 0 : Inicializacao::codigoSaida(r);
+        ConfirmarEncerramentoPorSinal();
+        if (EncerramentoPorSinalPedido()) return 0;
 
         QApplication::setApplicationName(kTitulo);
         auto dm = ini.tomarDatacliente();
@@ -244,11 +256,16 @@ int executarPrograma(int argc, char** argv, const OpcoesPrograma& opcoes) {
         try {
             if (!sessao.iniciar()) return 0;
         } catch (const std::exception& e) {
+            if (EncerramentoPorSinalPedido()) return 0;
             dialogos.error(nullptr, kTitulo, QString::fromUtf8(e.what()));
             return 1;
         }
-        QObject::connect(sessao.principal(), &TF_MenuSNGPC::fechada, &a, &QCoreApplication::quit,
-                         Qt::QueuedConnection);
+        DefinirJanelaPrincipal(sessao.principal());
+        if (EncerramentoPorSinalPedido()) {
+            sessao.principal()->close();
+            return 0;
+        }
+        QObject::connect(sessao.principal(), &TF_MenuSNGPC::fechada, &a, &QCoreApplication::quit, Qt::QueuedConnection);
         if (opcoes.aoMostrarLogin) {
             processarMensagens();
             opcoes.aoMostrarLogin();
