@@ -1,0 +1,471 @@
+#include "sngpc/UVerificaEnvio.h"
+
+#include "data/UDatacliente.h"
+#include "sngpc/UFuncoesSNGPC.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlschemas.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+
+namespace sngpc {
+
+namespace {
+
+// --- the schema ---------------------------------------------------------------------------
+
+QByteArray recursoXsd(const char* nome) {
+    QFile f(QStringLiteral(":/sngpc-xsd/") + QString::fromLatin1(nome));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(std::string("Esquema da ANVISA ausente do programa: ") + nome);
+    return f.readAll();
+}
+
+constexpr int kOpcoesLeitura = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+xmlDocPtr lerXml(const QByteArray& bytes, const char* nome) {
+    return xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nome, nullptr, kOpcoesLeitura);
+}
+
+bool nomeIgual(const xmlNode* n, const char* nome) {
+    return n && n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, reinterpret_cast<const xmlChar*>(nome)) == 0;
+}
+
+void removerIncludes(xmlNodePtr raiz) {
+    for (xmlNodePtr n = raiz->children; n;) {
+        xmlNodePtr prox = n->next;
+        if (nomeIgual(n, "include")) {
+            xmlUnlinkNode(n);
+            xmlFreeNode(n);
+        }
+        n = prox;
+    }
+}
+
+// The four published files become one schema document in memory, so nothing is read from disk
+// or the network to resolve the includes.
+struct EsquemaAnvisa {
+    xmlDocPtr doc = nullptr;
+    xmlSchemaPtr schema = nullptr;
+    QString erro;
+
+    EsquemaAnvisa() {
+        doc = lerXml(recursoXsd("sngpc.xsd"), "sngpc.xsd");
+        if (!doc) {
+            erro = QStringLiteral("sngpc.xsd ilegível");
+            return;
+        }
+        xmlNodePtr raiz = xmlDocGetRootElement(doc);
+        removerIncludes(raiz);
+        for (const char* parte : {"sngpcSimpleTypes.xsd", "sngpcComplexTypes.xsd", "sngpcOperacoes.xsd"}) {
+            xmlDocPtr d = lerXml(recursoXsd(parte), parte);
+            if (!d) {
+                erro = QStringLiteral("%1 ilegível").arg(QString::fromLatin1(parte));
+                return;
+            }
+            for (xmlNodePtr n = xmlDocGetRootElement(d)->children; n; n = n->next) {
+                if (n->type != XML_ELEMENT_NODE || nomeIgual(n, "include")) continue;
+                xmlAddChild(raiz, xmlDocCopyNode(n, doc, 1));
+            }
+            xmlFreeDoc(d);
+        }
+        xmlSchemaParserCtxtPtr pc = xmlSchemaNewDocParserCtxt(doc);
+        xmlSchemaSetParserStructuredErrors(pc, nullptr, nullptr);
+        schema = xmlSchemaParse(pc);
+        xmlSchemaFreeParserCtxt(pc);
+        if (!schema) erro = QStringLiteral("esquema da ANVISA inválido");
+    }
+};
+
+const EsquemaAnvisa& esquema() {
+    static const EsquemaAnvisa e;
+    if (!e.schema) throw std::runtime_error(("Não foi possível carregar o esquema da ANVISA: " + e.erro).toStdString());
+    return e;
+}
+
+// --- reading the document tree ------------------------------------------------------------------
+
+QString texto(const xmlNode* n) {
+    if (!n) return {};
+    xmlChar* c = xmlNodeGetContent(n);
+    const QString s = QString::fromUtf8(reinterpret_cast<const char*>(c));
+    xmlFree(c);
+    return s;
+}
+
+QString nome(const xmlNode* n) {
+    return n ? QString::fromUtf8(reinterpret_cast<const char*>(n->name)) : QString();
+}
+
+// First element below n (depth-first, n excluded) whose name is one of `nomes`.
+const xmlNode* buscar(const xmlNode* n, std::initializer_list<const char*> nomes, int profundidade = 3) {
+    if (!n || profundidade == 0) return nullptr;
+    for (const xmlNode* c = n->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE) continue;
+        for (const char* nm : nomes)
+            if (nomeIgual(c, nm)) return c;
+        if (const xmlNode* r = buscar(c, nomes, profundidade - 1)) return r;
+    }
+    return nullptr;
+}
+
+QString dataBr(const QString& iso) {
+    const QDate d = QDate::fromString(iso.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : iso.trimmed();
+}
+
+bool ehSecao(const xmlNode* n) {
+    const xmlNode* p = n ? n->parent : nullptr;
+    return p && (nomeIgual(p, "medicamentos") || nomeIgual(p, "insumos")) && p->parent && nomeIgual(p->parent, "corpo");
+}
+
+// The section element (child of medicamentos/insumos) or the header holding n.
+const xmlNode* secaoDe(const xmlNode* n) {
+    for (const xmlNode* s = n; s && s->type == XML_ELEMENT_NODE; s = s->parent)
+        if (ehSecao(s) || nomeIgual(s, "cabecalho")) return s;
+    return nullptr;
+}
+
+bool inventario(const xmlNode* n) {
+    const xmlNode* raiz = n ? xmlDocGetRootElement(n->doc) : nullptr;
+    return nomeIgual(raiz, "mensagemSNGPCInventario");
+}
+
+// The window where each kind of document is recorded.
+QString janelaSecao(const QString& secao, bool doInventario) {
+    if (doInventario && secao != QLatin1String("cabecalho")) return QStringLiteral("Cadastrar Inventário");
+    if (secao == QLatin1String("cabecalho")) return QStringLiteral("Dados da Empresa");
+    if (secao.startsWith(QLatin1String("entrada"))) return QStringLiteral("Cadastro de Entradas");
+    if (secao.endsWith(QLatin1String("VendaAoConsumidor"))) return QStringLiteral("Cadastro de Receituários");
+    if (secao.endsWith(QLatin1String("Transferencia"))) return QStringLiteral("Cadastro de Transferências");
+    if (secao.endsWith(QLatin1String("Perda"))) return QStringLiteral("Cadastro de Perdas");
+    return QStringLiteral("Cadastro de Entradas");
+}
+
+// The document as the pharmacist finds it in its window.
+QString descreverDocumento(const xmlNode* secao) {
+    if (!secao) return {};
+    const QString s = nome(secao);
+    if (s == QLatin1String("cabecalho")) return QStringLiteral("Cabeçalho do arquivo");
+    if (inventario(secao)) {
+        const xmlNode* cab = buscar(xmlDocGetRootElement(secao->doc), {"data"}, 2);
+        return QStringLiteral("Inventário de %1").arg(dataBr(texto(cab)));
+    }
+    QString data;
+    for (const xmlNode* c = secao->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && nome(c).startsWith(QLatin1String("data"))) data = dataBr(texto(c));
+    if (const xmlNode* nota = buscar(secao, {"numeroNotaFiscal"}, 2))
+        return QStringLiteral("Nota %1 de %2").arg(texto(nota).trimmed(), data);
+    if (const xmlNode* notif = buscar(secao, {"numeroNotificacaoMedicamento", "numeroNotificacaoInsumo"}, 1)) {
+        const QString numero = texto(notif).trimmed();
+        return numero.isEmpty() ? QStringLiteral("Receita sem número de %1").arg(data)
+                                : QStringLiteral("Receita %1 de %2").arg(numero, data);
+    }
+    if (s.endsWith(QLatin1String("Perda"))) return QStringLiteral("Perda de %1").arg(data);
+    if (s == QLatin1String("entradaMedicamentoTransformacao")) return QStringLiteral("Entrada de manipulado");
+    return data;
+}
+
+QString descreverProduto(const xmlNode* item) {
+    const xmlNode* reg = buscar(item, {"registroMSMedicamento"});
+    const xmlNode* dcb = reg ? nullptr : buscar(item, {"codigoInsumo"});
+    const xmlNode* lote = buscar(item, {"numeroLoteMedicamento", "numeroLoteInsumo"});
+    if (!reg && !dcb) return {};
+    const QString codigo = reg ? QStringLiteral("Registro MS %1").arg(texto(reg).trimmed())
+                               : QStringLiteral("DCB %1").arg(texto(dcb).trimmed());
+    return lote ? QStringLiteral("%1 lote %2").arg(codigo, texto(lote).trimmed()) : codigo;
+}
+
+// The item (child of the section) holding n; for sections of one row, the section itself.
+QString produtoDe(const xmlNode* n, const xmlNode* secao) {
+    if (!secao || nomeIgual(secao, "cabecalho")) return {};
+    const xmlNode* item = n;
+    while (item && item->parent != secao) item = item->parent;
+    QString p = item && item != n ? descreverProduto(item) : QString();
+    if (p.isEmpty() && item == n && item) {
+        // The wrong element is the item's own code or batch.
+        if (const xmlNode* pai = n->parent; pai && pai != secao) p = descreverProduto(pai);
+    }
+    if (p.isEmpty() && item && buscar(item, {"registroMSMedicamento", "codigoInsumo"})) p = descreverProduto(item);
+    const QString s = nome(secao);
+    if (p.isEmpty() && (s.endsWith(QLatin1String("Perda")) || inventario(secao))) p = descreverProduto(secao);
+    return p;
+}
+
+// --- schema errors in the pharmacist's words ---------------------------------------------------
+
+struct Rotulo {
+    const char* elemento;
+    const char* texto;
+    const char* formato;  // what the value must look like, when the schema fixes it
+    const char* janela;   // nullptr: the window of the section
+};
+
+const Rotulo kRotulos[] = {
+    {"cnpjEmissor", "CNPJ da empresa", "14 dígitos", "Dados da Empresa"},
+    {"cpfTransmissor", "C.P.F. do responsável técnico", "11 dígitos", "Dados da Empresa"},
+    {"dataInicio", "Data inicial do período", nullptr, "Configuração de Datas de Envio"},
+    {"dataFim", "Data final do período", nullptr, "Configuração de Datas de Envio"},
+    {"numeroNotaFiscal", "Número da nota fiscal", "número inteiro de até 9 algarismos", nullptr},
+    {"dataNotaFiscal", "Data da nota fiscal", nullptr, nullptr},
+    {"cnpjOrigem", "CNPJ de origem da nota", "14 dígitos", nullptr},
+    {"cnpjDestino", "CNPJ de destino da nota", "14 dígitos", nullptr},
+    {"classeTerapeutica", "Classe terapêutica", nullptr, "Correção de Classe Terapêutica"},
+    {"registroMSMedicamento", "Registro MS", "13 dígitos começando por 1", "Correção de Registro MS"},
+    {"numeroLoteMedicamento", "Lote", "até 20 caracteres", nullptr},
+    {"numeroLoteInsumo", "Lote", "até 20 caracteres", nullptr},
+    {"quantidadeMedicamento", "Quantidade", "número inteiro maior que zero", nullptr},
+    {"quantidadeInsumo", "Quantidade do insumo", "maior que zero e menor que 1000000", nullptr},
+    {"quantidadeInsumoPerda", "Quantidade do insumo", "maior que zero e menor que 1000000", nullptr},
+    {"quantidadeDeInsumoPorUnidadeFarmacotecnica", "Quantidade de insumo por unidade farmacotécnica", "maior que zero",
+     nullptr},
+    {"quantidadeDeUnidadesFarmacotecnicas", "Quantidade de unidades farmacotécnicas",
+     "com uma casa decimal, maior que 0.0 e menor que 10000.0", nullptr},
+    {"codigoInsumo", "Código DCB do insumo", "5 dígitos", "Cadastro de Insumos"},
+    {"insumoCNPJFornecedor", "CNPJ do fornecedor do insumo", "14 dígitos", nullptr},
+    {"numeroNotificacaoMedicamento", "Número da notificação", "até 10 caracteres", nullptr},
+    {"numeroNotificacaoInsumo", "Número da notificação", "até 10 caracteres", nullptr},
+    {"tipoReceituarioMedicamento", "Tipo de receituário", nullptr, nullptr},
+    {"tipoReceituarioInsumo", "Tipo de receituário", nullptr, nullptr},
+    {"nomePrescritor", "Nome do prescritor", "até 100 caracteres", nullptr},
+    {"numeroRegistroProfissional", "Registro profissional do prescritor", "até 30 caracteres", nullptr},
+    {"conselhoProfissional", "Conselho profissional do prescritor", nullptr, nullptr},
+    {"UFConselho", "UF do conselho do prescritor", nullptr, nullptr},
+    {"nomeComprador", "Nome do comprador", "até 100 caracteres", nullptr},
+    {"tipoDocumento", "Tipo de documento do comprador", nullptr, nullptr},
+    {"numeroDocumento", "Número do documento do comprador", "até 30 caracteres", nullptr},
+    {"orgaoExpedidor", "Órgão expedidor do documento do comprador", nullptr, nullptr},
+    {"UFEmissaoDocumento", "UF do documento do comprador", nullptr, nullptr},
+    {"nome", "Nome do paciente", "até 100 caracteres", nullptr},
+    {"idade", "Idade do paciente", "de 0 a 999", nullptr},
+    {"cid", "CID do paciente", "até 4 caracteres", nullptr},
+    {"motivoPerdaMedicamento", "Motivo da perda", nullptr, nullptr},
+    {"motivoPerdaInsumo", "Motivo da perda", nullptr, nullptr},
+};
+
+const Rotulo* rotulo(const QString& elemento) {
+    for (const Rotulo& r : kRotulos)
+        if (elemento == QLatin1String(r.elemento)) return &r;
+    return nullptr;
+}
+
+// "{'CRM', 'CRMV'}" of libxml2's enumeration message as "CRM, CRMV".
+QString valoresAceitos(const QString& msg) {
+    static const QRegularExpression conjunto(QStringLiteral("\\{([^}]*)\\}"));
+    const auto m = conjunto.match(msg);
+    if (!m.hasMatch()) return {};
+    QStringList v;
+    static const QRegularExpression item(QStringLiteral("'([^']*)'"));
+    for (auto it = item.globalMatch(m.captured(1)); it.hasNext();) v << it.next().captured(1);
+    v.removeAll(QString());
+    return v.join(QStringLiteral(", "));
+}
+
+// The numbers quoted by libxml2 ("'11'", "'10'"), in order.
+QStringList numerosCitados(const QString& msg) {
+    QStringList v;
+    static const QRegularExpression num(QStringLiteral("'(-?[0-9.]+)'"));
+    for (auto it = num.globalMatch(msg); it.hasNext();) v << it.next().captured(1);
+    return v;
+}
+
+QString mensagemErro(const xmlError* e, const QString& elemento, const QString& valor) {
+    const Rotulo* r = rotulo(elemento);
+    const QString quem = r ? QString::fromUtf8(r->texto) : QStringLiteral("O elemento %1").arg(elemento);
+    const QString formato =
+        r && r->formato ? QStringLiteral(" (a ANVISA exige %1)").arg(QString::fromUtf8(r->formato)) : QString();
+    const QString msg = QString::fromUtf8(e->message).trimmed();
+    const QString v = valor.trimmed();
+    switch (e->code) {
+        case XML_SCHEMAV_CVC_ENUMERATION_VALID: {
+            if (v.isEmpty()) return QStringLiteral("%1 está vazio.").arg(quem);
+            const QString aceitos = valoresAceitos(msg);
+            return QStringLiteral("%1 \"%2\" não é aceito pela ANVISA%3.")
+                .arg(quem, v, aceitos.isEmpty() ? QString() : QStringLiteral(" (aceitos: %1)").arg(aceitos));
+        }
+        case XML_SCHEMAV_CVC_MAXLENGTH_VALID: {
+            const QStringList n = numerosCitados(msg);
+            return QStringLiteral("%1 \"%2\" tem %3 caracteres; a ANVISA aceita no máximo %4.")
+                .arg(quem, v, n.value(n.size() - 2), n.value(n.size() - 1));
+        }
+        case XML_SCHEMAV_CVC_MINEXCLUSIVE_VALID:
+        case XML_SCHEMAV_CVC_MININCLUSIVE_VALID:
+            return QStringLiteral("%1 fica \"%2\" no arquivo; a ANVISA exige um valor maior que zero%3.")
+                .arg(quem, v, formato.isEmpty() ? QString() : QStringLiteral(",") + formato.chopped(1).mid(1));
+        case XML_SCHEMAV_CVC_MAXEXCLUSIVE_VALID:
+        case XML_SCHEMAV_CVC_MAXINCLUSIVE_VALID: {
+            const QStringList n = numerosCitados(msg);
+            return QStringLiteral("%1 fica \"%2\" no arquivo; a ANVISA aceita valores menores que %3.")
+                .arg(quem, v, n.value(n.size() - 1));
+        }
+        case XML_SCHEMAV_ELEMENT_CONTENT:
+        case XML_SCHEMAV_CVC_COMPLEX_TYPE_2_4:
+            return QStringLiteral("A estrutura do arquivo não segue o leiaute da ANVISA em %1.").arg(elemento);
+        default:
+            if (v.isEmpty()) return QStringLiteral("%1 está vazio%2.").arg(quem, formato);
+            return QStringLiteral("%1 \"%2\" não está no formato aceito pela ANVISA%3.").arg(quem, v, formato);
+    }
+}
+
+QString janelaElemento(const QString& elemento, const xmlNode* secao) {
+    const Rotulo* r = rotulo(elemento);
+    const QString s = nome(secao);
+    const bool inv = inventario(secao);
+    // The company's own CNPJ inside an invoice comes from the company data.
+    if ((elemento == QLatin1String("cnpjDestino") && s.startsWith(QLatin1String("entrada"))) ||
+        (elemento == QLatin1String("cnpjOrigem") && s.endsWith(QLatin1String("Transferencia"))))
+        return QStringLiteral("Dados da Empresa");
+    if (r && r->janela && !(inv && s != QLatin1String("cabecalho"))) return QString::fromUtf8(r->janela);
+    return janelaSecao(s, inv);
+}
+
+struct Coleta {
+    std::vector<ProblemaEnvio>* saida;
+    std::set<const void*> nos;  // one problem per element: libxml2 reports a facet and the type
+};
+
+void registrarErro(void* ctx, const xmlError* e) {
+    auto* c = static_cast<Coleta*>(ctx);
+    const auto* n = static_cast<const xmlNode*>(e->node);
+    if (n && !c->nos.insert(n).second) return;
+    const xmlNode* secao = secaoDe(n);
+    ProblemaEnvio p;
+    p.secao = nome(secao);
+    p.documento = descreverDocumento(secao);
+    p.campo = nome(n);
+    const bool valorSimples = n && n->children && n->children->type == XML_TEXT_NODE && !n->children->next;
+    p.mensagem = mensagemErro(e, p.campo, valorSimples || (n && !n->children) ? texto(n) : QString());
+    p.janela = janelaElemento(p.campo, secao);
+    p.produto = produtoDe(n, secao);
+    c->saida->push_back(std::move(p));
+}
+
+#if LIBXML_VERSION >= 21200
+void erroEstruturado(void* ctx, const xmlError* e) {
+    registrarErro(ctx, e);
+}
+#else
+void erroEstruturado(void* ctx, xmlErrorPtr e) {
+    registrarErro(ctx, e);
+}
+#endif
+
+// Sections the schema has no place for: listed here and taken out, so the rest is still checked.
+void retirarSecoesSemLugar(xmlNodePtr raiz, std::vector<ProblemaEnvio>& problemas) {
+    xmlNodePtr corpo = nullptr;
+    for (xmlNodePtr n = raiz->children; n; n = n->next)
+        if (nomeIgual(n, "corpo")) corpo = n;
+    if (!corpo) return;
+    for (xmlNodePtr grupo = corpo->children; grupo; grupo = grupo->next) {
+        if (!nomeIgual(grupo, "medicamentos")) continue;
+        for (xmlNodePtr n = grupo->children; n;) {
+            xmlNodePtr prox = n->next;
+            if (nomeIgual(n, "saidaMedicamentoTransformacaoTransferencia")) {
+                ProblemaEnvio p;
+                p.secao = nome(n);
+                p.documento = descreverDocumento(n);
+                p.campo = p.secao;
+                p.mensagem = QStringLiteral(
+                    "A ANVISA não recebe transferência de medicamento manipulado: o leiaute não tem esta seção "
+                    "e o arquivo inteiro seria recusado.");
+                p.janela = QStringLiteral("Exclusão de Transferências");
+                for (const xmlNode* item = n->children; item; item = item->next) {
+                    if (!nomeIgual(item, "medicamentoTransferencia")) continue;
+                    ProblemaEnvio q = p;
+                    q.produto = descreverProduto(item);
+                    problemas.push_back(q);
+                }
+                xmlUnlinkNode(n);
+                xmlFreeNode(n);
+            }
+            n = prox;
+        }
+    }
+}
+
+// A registration (or DCB) written with class 1 in one place and 2 in another.
+void verificarClasses(const xmlNode* raiz, std::vector<ProblemaEnvio>& problemas) {
+    struct Visto {
+        QString classe;
+        const xmlNode* no;
+    };
+    std::map<QString, Visto> vistos;
+    std::set<QString> avisados;
+    const auto visitar = [&](const auto& self, const xmlNode* n) -> void {
+        for (const xmlNode* c = n->children; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE) continue;
+            if (nomeIgual(c, "classeTerapeutica")) {
+                const xmlNode* item = c->parent;
+                const xmlNode* codigo = buscar(item, {"registroMSMedicamento", "codigoInsumo"}, 1);
+                const QString chave =
+                    (nomeIgual(codigo, "codigoInsumo") ? QStringLiteral("DCB ") : QStringLiteral("Registro MS ")) +
+                    texto(codigo).trimmed();
+                const QString classe = texto(c).trimmed();
+                if (!codigo || texto(codigo).trimmed().isEmpty()) continue;
+                auto [it, novo] = vistos.try_emplace(chave, Visto{classe, c});
+                if (!novo && it->second.classe != classe && avisados.insert(chave).second) {
+                    const xmlNode* secao = secaoDe(c);
+                    ProblemaEnvio p;
+                    p.secao = nome(secao);
+                    p.documento = descreverDocumento(secao);
+                    p.campo = QStringLiteral("classeTerapeutica");
+                    p.mensagem = QStringLiteral(
+                                     "%1 aparece no arquivo como antimicrobiano e como sujeito a controle "
+                                     "especial (também em %2); a ANVISA aceita uma só classe por registro.")
+                                     .arg(chave, descreverDocumento(secaoDe(it->second.no)));
+                    p.janela = QStringLiteral("Correção de Classe Terapêutica");
+                    p.produto = descreverProduto(item);
+                    problemas.push_back(std::move(p));
+                }
+                continue;
+            }
+            self(self, c);
+        }
+    };
+    visitar(visitar, raiz);
+}
+
+}  // namespace
+
+std::vector<ProblemaEnvio> VerificarDocumento(const QByteArray& xml) {
+    std::vector<ProblemaEnvio> problemas;
+    const EsquemaAnvisa& e = esquema();
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(lerXml(xml, "arquivo.xml"), &xmlFreeDoc);
+    if (!doc || !xmlDocGetRootElement(doc.get())) {
+        const xmlError* erro = xmlGetLastError();
+        problemas.push_back({QString(), QString(), QString(),
+                             QStringLiteral("O arquivo não é um XML legível: %1")
+                                 .arg(erro ? QString::fromUtf8(erro->message).trimmed() : QString()),
+                             QString(), QString()});
+        return problemas;
+    }
+    xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
+    retirarSecoesSemLugar(raiz, problemas);
+
+    Coleta coleta{&problemas, {}};
+    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> vc(xmlSchemaNewValidCtxt(e.schema),
+                                                                              &xmlSchemaFreeValidCtxt);
+    xmlSchemaSetValidStructuredErrors(vc.get(), &erroEstruturado, &coleta);
+    xmlSchemaValidateDoc(vc.get(), doc.get());
+
+    verificarClasses(raiz, problemas);
+    return problemas;
+}
+
+std::vector<ProblemaEnvio> VerificarEnvio(data::TDatacliente& dm, const PeriodoEnvio& periodo) {
+    const QByteArray xml =
+        periodo.inventario ? DocumentoInventario(dm, periodo.de) : DocumentoMovimentacao(dm, periodo.de, periodo.ate);
+    return VerificarDocumento(xml);
+}
+
+}  // namespace sngpc
