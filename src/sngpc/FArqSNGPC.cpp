@@ -8,6 +8,7 @@
 #include "sngpc/UEnvio.h"
 #include "sngpc/UPacote.h"
 #include "sngpc/UStatusSNGPC.h"
+#include "sngpc/UVerificaEnvio.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,8 +37,9 @@ public:
     }
     ~Ocupado() { restaurar(); }
     void restaurar() {
-        if (ativo_) QApplication::restoreOverrideCursor();
+        if (!ativo_) return;
         ativo_ = false;
+        QApplication::restoreOverrideCursor();
         if (botao_) botao_->setEnabled(true);
     }
 
@@ -172,6 +174,17 @@ void TArqSNGPC::BtnEnviarClick() {
         if (r->fecharFormulario) reject();
         return;
     }
+    // The check before the package is built: correct first, or send anyway.
+    std::vector<ProblemaEnvio> problemas;
+    try {
+        Ocupado ocupado(BtnEnviar);
+        problemas = VerificarEnvio(dm_, oferta_.inventario() ? PeriodoEnvio::Inventario(oferta_.de)
+                                                             : PeriodoEnvio::Movimentacao(oferta_.de, ate));
+    } catch (const std::exception& e) {
+        d.error(this, kTitulo, QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!ConfirmarProblemas(this, problemas)) return;
     enviar(ate);
     if (dm_.Fechar_Programa) accept();
 }
@@ -206,7 +219,7 @@ void TArqSNGPC::enviar(const QDate& ate) {
     }
     try {
         const DadosEmpresaEnvio empresa = LerDadosEmpresaEnvio(dm_);
-        const sngpcSoap cliente = ObterClienteSNGPC(EnderecoServicoConfigurado(dm_.configuracao()));
+        const sngpcSoap cliente = ObterClienteSNGPC(EnderecoServicoAtual(dm_));
         const ResultadoEnvio r = EnviarDireto(dm_, oferta_, ate, cliente, credenciaisDe(empresa), opcoes);
         gravou = r.usuarioValido;
         if (gravou && aoAtualizarCredenciais) aoAtualizarCredenciais();
@@ -238,7 +251,7 @@ void TArqSNGPC::BtnVerificarClick() {
             const DadosEmpresaEnvio empresa = LerDadosEmpresaEnvio(dm_);
             const CredenciaisSNGPC c = credenciaisDe(empresa);
             const std::optional<UltimoEnvio> ultimo = LerUltimoEnvio(dm_);
-            const sngpcSoap cliente = ObterClienteSNGPC(EnderecoServicoConfigurado(dm_.configuracao()));
+            const sngpcSoap cliente = ObterClienteSNGPC(EnderecoServicoAtual(dm_));
             resposta = cliente.ConsultaDadosArquivoSNGPC(c.email, c.senha, c.cnpj, ultimo ? ultimo->hash : QString());
         } catch (const ESNGPCErro& e) {
             ocupado.restaurar();

@@ -1,5 +1,6 @@
 #include "sngpc/UEnvio.h"
 
+#include "data/Configuracao.h"
 #include "data/GravaRegistro.h"
 #include "data/UDatacliente.h"
 #include "sngpc/UPacote.h"
@@ -19,7 +20,7 @@ QString yesNo(bool inventario) {
 }
 
 // Builds the XML file of the offer in the program folder.
-QString gerarArquivo(data::TDatacliente& dm, const PeriodoEnvio& oferta, const QDate& ate) {
+QString gerarArquivo(data::TDatacliente& dm, const OfertaEnvio& oferta, const QDate& ate) {
     if (oferta.inventario()) return GerarArquivoInventario(dm, oferta.de);
     return GerarArquivoMovimentacao(dm, oferta.de, ate);
 }
@@ -79,8 +80,12 @@ QDate LerDataInventario(data::TDatacliente& dm) {
     return dm.ConsultarValor(QStringLiteral("SELECT FIRST 1 DATA FROM GRAVACAOINVENTARIO")).toDate();
 }
 
-PeriodoEnvio OfertaAtual(data::TDatacliente& dm) {
+OfertaEnvio OfertaAtual(data::TDatacliente& dm) {
     return PeriodoOferecido(LerUltimoEnvio(dm), LerDataInventario(dm), dm.DataServidor());
+}
+
+QString EnderecoServicoAtual(data::TDatacliente& dm) {
+    return EnderecoServicoConfigurado(data::Configuracao(dm.configuracao().pasta()));
 }
 
 DadosEmpresaEnvio LerDadosEmpresaEnvio(data::TDatacliente& dm) {
@@ -107,7 +112,7 @@ MarcaEnvio::~MarcaEnvio() {
     --g_envios;
 }
 
-ResultadoEnvio EnviarDireto(data::TDatacliente& dm, const PeriodoEnvio& oferta, const QDate& ate,
+ResultadoEnvio EnviarDireto(data::TDatacliente& dm, const OfertaEnvio& oferta, const QDate& ate,
                             const sngpcSoap& cliente, const CredenciaisSNGPC& credenciais, const OpcoesEnvio& opcoes) {
     MarcaEnvio marca;
     ResultadoEnvio r;
@@ -176,7 +181,7 @@ ResultadoEnvio EnviarDireto(data::TDatacliente& dm, const PeriodoEnvio& oferta, 
     return r;
 }
 
-ResultadoEnvio SalvarParaSite(data::TDatacliente& dm, const PeriodoEnvio& oferta, const QDate& ate,
+ResultadoEnvio SalvarParaSite(data::TDatacliente& dm, const OfertaEnvio& oferta, const QDate& ate,
                               const QString& pasta, const OpcoesEnvio& opcoes) {
     MarcaEnvio marca;
     ResultadoEnvio r;

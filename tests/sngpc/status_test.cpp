@@ -195,10 +195,11 @@ TEST_F(ConsultaStatus, NoHashAsksNothingAndAnErrorIsNoReply) {
 // The thread, with short waits; the test plays the user-interface thread.
 class ThreadStatus : public ::testing::Test {
 protected:
-    std::unique_ptr<TThreadSNGPC> iniciar(std::function<CorStatus(const RespostaStatus&)> interpretar) {
+    std::unique_ptr<TThreadSNGPC> iniciar(std::function<CorStatus(const RespostaStatus&)> interpretar,
+                                          QString endereco = {}) {
         auto t = std::make_unique<TThreadSNGPC>(
             TThreadSNGPC::Intervalos{std::chrono::milliseconds(60), std::chrono::milliseconds(20)});
-        t->DefinirEntradas(entradas, servidor.url());
+        t->DefinirEntradas(entradas, endereco.isEmpty() ? servidor.url() : endereco);
         TThreadSNGPC* p = t.get();
         QObject::connect(
             p, &TThreadSNGPC::respostaRecebida, p,
@@ -245,8 +246,7 @@ TEST_F(ThreadStatus, RetriesWithoutNetworkOrHashUntilStopped) {
     for (const auto& c : casos) {
         respostas.clear();
         entradas.hashPadrao = c.hash;
-        auto t = iniciar([](const RespostaStatus& r) { return AvaliarStatus(r.texto, false).cor; });
-        t->DefinirEntradas(entradas, c.endereco);
+        auto t = iniciar([](const RespostaStatus& r) { return AvaliarStatus(r.texto, false).cor; }, c.endereco);
         QElapsedTimer tempo;
         tempo.start();
         while (t->rodadas() < 3 && tempo.elapsed() < 20000) QTest::qWait(5);
