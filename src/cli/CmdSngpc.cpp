@@ -88,7 +88,7 @@ QString iso(const QDate& d) {
 // The offer of the sending form: kind, first and last day.
 int periodo(cli::Contexto& c) {
     auto dm = c.abrirBanco();
-    const sngpc::OfertaEnvio p = sngpc::OfertaAtual(*dm);
+    const sngpc::PeriodoEnvio p = sngpc::OfertaAtual(*dm);
     const QString tipo = !p.podeEnviar()  ? QStringLiteral("nenhum")
                          : p.inventario() ? QStringLiteral("inventario")
                                           : QStringLiteral("movimentacao");
@@ -108,7 +108,7 @@ int enviarPeriodo(cli::Contexto& c) {
     QDate ate;
     if (!ateTexto.isEmpty()) ate = dataOpcao(c, QStringLiteral("--ate"));
     auto dm = c.abrirBanco();
-    const sngpc::OfertaEnvio p = sngpc::OfertaAtual(*dm);
+    const sngpc::PeriodoEnvio p = sngpc::OfertaAtual(*dm);
     if (!p.podeEnviar())
         throw cli::ErroComando{p.validando() ? sngpc::LegendaTipoEnvio(p.tipo) + QStringLiteral(": nada a enviar.")
                                              : QStringLiteral("Não é possível enviar arquivos na data de hoje")};

@@ -178,8 +178,9 @@ void TArqSNGPC::BtnEnviarClick() {
     std::vector<ProblemaEnvio> problemas;
     try {
         Ocupado ocupado(BtnEnviar);
-        problemas = VerificarEnvio(dm_, oferta_.inventario() ? PeriodoEnvio::Inventario(oferta_.de)
-                                                             : PeriodoEnvio::Movimentacao(oferta_.de, ate));
+        PeriodoEnvio periodo = oferta_;
+        if (!periodo.inventario()) periodo.ate = ate;
+        problemas = VerificarEnvio(dm_, periodo);
     } catch (const std::exception& e) {
         d.error(this, kTitulo, QString::fromUtf8(e.what()));
         return;

@@ -31,7 +31,7 @@ public:
     // credential and hash fields.
     std::function<void()> aoAtualizarCredenciais;
 
-    const OfertaEnvio& oferta() const { return oferta_; }
+    const PeriodoEnvio& oferta() const { return oferta_; }
     TTipoEnvio TipoEnvio() const { return oferta_.tipo; }
     QDate Dataminima() const { return oferta_.dataMinima; }
     QDate Datamaxima() const { return oferta_.dataMaxima; }
@@ -57,7 +57,7 @@ private:
 
     data::TDatacliente& dm_;
     data::Sessao sessao_;
-    OfertaEnvio oferta_;
+    PeriodoEnvio oferta_;
 };
 
 // "Status da Validação do Arquivo XML na ANVISA": the status text, read-only.

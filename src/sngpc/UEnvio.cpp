@@ -20,7 +20,7 @@ QString yesNo(bool inventario) {
 }
 
 // Builds the XML file of the offer in the program folder.
-QString gerarArquivo(data::TDatacliente& dm, const OfertaEnvio& oferta, const QDate& ate) {
+QString gerarArquivo(data::TDatacliente& dm, const PeriodoEnvio& oferta, const QDate& ate) {
     if (oferta.inventario()) return GerarArquivoInventario(dm, oferta.de);
     return GerarArquivoMovimentacao(dm, oferta.de, ate);
 }
@@ -80,7 +80,7 @@ QDate LerDataInventario(data::TDatacliente& dm) {
     return dm.ConsultarValor(QStringLiteral("SELECT FIRST 1 DATA FROM GRAVACAOINVENTARIO")).toDate();
 }
 
-OfertaEnvio OfertaAtual(data::TDatacliente& dm) {
+PeriodoEnvio OfertaAtual(data::TDatacliente& dm) {
     return PeriodoOferecido(LerUltimoEnvio(dm), LerDataInventario(dm), dm.DataServidor());
 }
 
@@ -112,7 +112,7 @@ MarcaEnvio::~MarcaEnvio() {
     --g_envios;
 }
 
-ResultadoEnvio EnviarDireto(data::TDatacliente& dm, const OfertaEnvio& oferta, const QDate& ate,
+ResultadoEnvio EnviarDireto(data::TDatacliente& dm, const PeriodoEnvio& oferta, const QDate& ate,
                             const sngpcSoap& cliente, const CredenciaisSNGPC& credenciais, const OpcoesEnvio& opcoes) {
     MarcaEnvio marca;
     ResultadoEnvio r;
@@ -181,7 +181,7 @@ ResultadoEnvio EnviarDireto(data::TDatacliente& dm, const OfertaEnvio& oferta, c
     return r;
 }
 
-ResultadoEnvio SalvarParaSite(data::TDatacliente& dm, const OfertaEnvio& oferta, const QDate& ate,
+ResultadoEnvio SalvarParaSite(data::TDatacliente& dm, const PeriodoEnvio& oferta, const QDate& ate,
                               const QString& pasta, const OpcoesEnvio& opcoes) {
     MarcaEnvio marca;
     ResultadoEnvio r;

@@ -24,7 +24,7 @@ std::optional<UltimoEnvio> LerUltimoEnvio(data::TDatacliente& dm);
 // GRAVACAOINVENTARIO.DATA (invalid when no inventory is recorded).
 QDate LerDataInventario(data::TDatacliente& dm);
 // The offer for today's server date.
-OfertaEnvio OfertaAtual(data::TDatacliente& dm);
+PeriodoEnvio OfertaAtual(data::TDatacliente& dm);
 
 // The service address read from vordane.ini as it is now (the protocol dialog may have changed it).
 QString EnderecoServicoAtual(data::TDatacliente& dm);
@@ -71,14 +71,14 @@ struct OpcoesEnvio {
 // on "COM SUCESSO" replaces the VALIDACAOANVISA row ("V", ANVISA's hash) and records
 // DATAULTIMOARQUIVOANVISA. The working files are removed whatever the outcome. A web-service
 // error propagates as ESNGPCErro; a database or file error as fb::Error / std::runtime_error.
-ResultadoEnvio EnviarDireto(data::TDatacliente& dm, const OfertaEnvio& oferta, const QDate& ate,
+ResultadoEnvio EnviarDireto(data::TDatacliente& dm, const PeriodoEnvio& oferta, const QDate& ate,
                             const sngpcSoap& cliente, const CredenciaisSNGPC& credenciais,
                             const OpcoesEnvio& opcoes = {});
 
 // Saving for ANVISA's site: the package in `pasta` (an earlier one replaced), the row ("V", the
 // package hash) and PADRAO (DATAULTIMOARQUIVOANVISA, ENVIOINVENTARIO, ULTIMOHASH) in one
 // transaction.
-ResultadoEnvio SalvarParaSite(data::TDatacliente& dm, const OfertaEnvio& oferta, const QDate& ate,
+ResultadoEnvio SalvarParaSite(data::TDatacliente& dm, const PeriodoEnvio& oferta, const QDate& ate,
                               const QString& pasta, const OpcoesEnvio& opcoes = {});
 
 // "Foi criado o arquivo ...!!! Acesse o site do SNGPC e envie este arquivo!!!"

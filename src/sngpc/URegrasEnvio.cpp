@@ -16,9 +16,9 @@ QString LegendaTipoEnvio(TTipoEnvio tipo) {
     return {};
 }
 
-OfertaEnvio PeriodoOferecido(const std::optional<UltimoEnvio>& ultimo, const QDate& dataInventario,
+PeriodoEnvio PeriodoOferecido(const std::optional<UltimoEnvio>& ultimo, const QDate& dataInventario,
                               const QDate& hoje) {
-    OfertaEnvio p;
+    PeriodoEnvio p;
     const auto inventario = [&] {
         p.tipo = TTipoEnvio::TEInventario;
         p.dataMinima = p.dataMaxima = p.de = p.ate = dataInventario;
@@ -51,7 +51,7 @@ OfertaEnvio PeriodoOferecido(const std::optional<UltimoEnvio>& ultimo, const QDa
     return p;
 }
 
-std::optional<Recusa> ValidarPeriodoEscolhido(const OfertaEnvio& oferta, const QDate& de, const QDate& ate) {
+std::optional<Recusa> ValidarPeriodoEscolhido(const PeriodoEnvio& oferta, const QDate& de, const QDate& ate) {
     if (!oferta.podeEnviar()) return Recusa{QStringLiteral("ate"), QStringLiteral("Período Inválido!!!")};
     if (!de.isValid() || !ate.isValid() || ate < de)
         return Recusa{QStringLiteral("ate"), QStringLiteral("Período Inválido!!!")};

@@ -27,7 +27,7 @@ struct UltimoEnvio {
 };
 
 // The offer of the sending form, and of `sngpc periodo`.
-struct OfertaEnvio {
+struct PeriodoEnvio {
     TTipoEnvio tipo = TTipoEnvio::TEInventario;
     QDate dataMinima;                // Dataminima: first day the file covers
     QDate dataMaxima;                // Datamaxima: last day the file may cover
@@ -52,11 +52,11 @@ inline constexpr int kDiasMaximosPeriodo = 7;
 // yesterday, at most seven days. "R": the rejected period's first day again (the inventory
 // again when the rejected file was the inventory). "V", or a status the program never stores:
 // the file awaits validation and nothing may be sent.
-OfertaEnvio PeriodoOferecido(const std::optional<UltimoEnvio>& ultimo, const QDate& dataInventario, const QDate& hoje);
+PeriodoEnvio PeriodoOferecido(const std::optional<UltimoEnvio>& ultimo, const QDate& dataInventario, const QDate& hoje);
 
 // The period a file may cover given the last day the user chose: the checks of the send button
 // on the dates, in order. campo is "ate" for both refusals.
-std::optional<Recusa> ValidarPeriodoEscolhido(const OfertaEnvio& oferta, const QDate& de, const QDate& ate);
+std::optional<Recusa> ValidarPeriodoEscolhido(const PeriodoEnvio& oferta, const QDate& de, const QDate& ate);
 
 // The send button refuses when the date of today is not the date the program started on.
 std::optional<Recusa> ValidarDataLogon(const QDate& hoje, const QDate& datalogon);
@@ -75,7 +75,7 @@ inline constexpr char kPacoteMovimentacao[] = "ArquivoXML.zip";
 inline constexpr char kPacoteInventario[] = "Inventario.zip";
 
 // The last day recorded in PADRAO.DATAULTIMOARQUIVOANVISA for a file of this period.
-inline QDate UltimoDiaDoArquivo(const OfertaEnvio& oferta, const QDate& ate) {
+inline QDate UltimoDiaDoArquivo(const PeriodoEnvio& oferta, const QDate& ate) {
     return oferta.inventario() ? oferta.de : ate;
 }
 

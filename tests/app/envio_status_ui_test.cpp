@@ -173,7 +173,7 @@ TEST_P(LuzStatus, FollowsTheReply) {
     // A final verdict ends the thread; waiting or no reply keeps it polling.
     EXPECT_EQ(esperar([this] { return thread()->isFinished(); }, c.termina ? 15000 : 200), c.termina);
     // The next opening of the form offers the period the verdict calls for.
-    const sngpc::OfertaEnvio oferta = sngpc::OfertaAtual(*dm);
+    const sngpc::PeriodoEnvio oferta = sngpc::OfertaAtual(*dm);
     if (c.resposta == 0) {
         EXPECT_EQ(oferta.de, ate.addDays(1));
     }

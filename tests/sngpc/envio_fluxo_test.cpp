@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(Envio, InventorySentDirectlyThenAcceptedOffersTheFirstPeriod) {
-    OfertaEnvio oferta = OfertaAtual(*b.dm);
+    PeriodoEnvio oferta = OfertaAtual(*b.dm);
     ASSERT_EQ(oferta.tipo, TTipoEnvio::TEInventario);
     EXPECT_EQ(oferta.de, inventario);
     EXPECT_EQ(oferta.ate, inventario);
@@ -138,7 +138,7 @@ TEST_P(EnvioSemSucesso, KeepsThePreviousRowAndRemovesTheWorkingFiles) {
         "INSERT INTO VALIDACAOANVISA (INICIOPERIODO, FINALPERIODO, HASH, ENVIOINVENTARIO, STATUSXML) "
         "VALUES (:I, :I, 'ANTERIOR', 'Y', 'A')",
         {{"I", inventario}});
-    const OfertaEnvio oferta = OfertaAtual(*b.dm);
+    const PeriodoEnvio oferta = OfertaAtual(*b.dm);
     ASSERT_EQ(oferta.tipo, TTipoEnvio::TEArquivo);
     servidor.replyResult("ValidarUsuario", c.usuario);
     if (c.envio)
@@ -176,7 +176,7 @@ TEST_F(Envio, SavedForTheSiteTwiceReplacesRowAndPackage) {
         "INSERT INTO VALIDACAOANVISA (INICIOPERIODO, FINALPERIODO, HASH, ENVIOINVENTARIO, STATUSXML) "
         "VALUES (:I, :I, 'ANTERIOR', 'Y', 'A')",
         {{"I", inventario}});
-    const OfertaEnvio oferta = OfertaAtual(*b.dm);
+    const PeriodoEnvio oferta = OfertaAtual(*b.dm);
     const QDate ate = oferta.de.addDays(3);
     testsupport::TestDir destino;
     ResultadoEnvio r;

@@ -30,7 +30,7 @@ class Oferta : public ::testing::TestWithParam<CasoOferta> {};
 TEST_P(Oferta, ChainsFromTheLastFile) {
     const CasoOferta& c = GetParam();
     const QDate inventario = dia(1).addDays(-10);
-    const OfertaEnvio p = PeriodoOferecido(c.ultimo, inventario, dia(c.hoje));
+    const PeriodoEnvio p = PeriodoOferecido(c.ultimo, inventario, dia(c.hoje));
     EXPECT_EQ(p.tipo, c.tipo);
     EXPECT_EQ(p.semDiasParaEnviar, c.semDias);
     EXPECT_EQ(p.periodoEditavel, c.editavel);
@@ -87,7 +87,7 @@ class PeriodoEscolhido : public ::testing::TestWithParam<CasoPeriodo> {};
 TEST_P(PeriodoEscolhido, RefusedInOrder) {
     const CasoPeriodo& c = GetParam();
     // Offer of 8 to 14 after an accepted 1 to 7, on day 20.
-    const OfertaEnvio oferta = PeriodoOferecido(envio(1, 7, "A"), dia(1), dia(20));
+    const PeriodoEnvio oferta = PeriodoOferecido(envio(1, 7, "A"), dia(1), dia(20));
     const auto r = ValidarPeriodoEscolhido(oferta, dia(c.de), dia(c.ate));
     if (!c.campo) {
         EXPECT_FALSE(r.has_value()) << r->mensagem.toStdString();
@@ -107,9 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(PeriodoEscolhido, NothingWhileAwaitingOrWithoutDays) {
-    const OfertaEnvio aguardando = PeriodoOferecido(envio(8, 14, "V"), dia(1), dia(30));
+    const PeriodoEnvio aguardando = PeriodoOferecido(envio(8, 14, "V"), dia(1), dia(30));
     EXPECT_TRUE(ValidarPeriodoEscolhido(aguardando, dia(8), dia(14)).has_value());
-    const OfertaEnvio semDias = PeriodoOferecido(envio(1, 7, "A"), dia(1), dia(8));
+    const PeriodoEnvio semDias = PeriodoOferecido(envio(1, 7, "A"), dia(1), dia(8));
     EXPECT_TRUE(ValidarPeriodoEscolhido(semDias, dia(8), dia(8)).has_value());
 }
 
