@@ -1,4 +1,5 @@
 // SNGPC subcommands: the two XML files, the package and its hash, and the web-service calls.
+#include "cli/CmdSngpcVerificar.h"
 #include "cli/Comandos.h"
 #include "data/UDatacliente.h"
 #include "sngpc/SNGPC_WS.h"
@@ -74,14 +75,18 @@ const cli::Registro hashPacote("hash-pacote", "hash-pacote ARQUIVO         mostr
 // Exit code when the service answered but did not confirm success (refusal, empty or other text).
 constexpr int kRecusadoPeloServico = 3;
 
-const char kUsoSngpc[] = "uso: sngpc validar-usuario | sngpc enviar PACOTE | sngpc consultar HASH";
+const char kUsoSngpc[] =
+    "uso: sngpc validar-usuario | sngpc enviar PACOTE | sngpc consultar HASH | "
+    "sngpc verificar [--de D1 --ate D2 | --inventario D]";
 
 const cli::Registro sngpc(
     "sngpc",
     "sngpc validar-usuario | enviar PACOTE | consultar HASH  chama o serviço SNGPC da ANVISA (nada é gravado; "
-    "saída 3 quando a ANVISA não confirma o sucesso)",
+    "saída 3 quando a ANVISA não confirma o sucesso); sngpc verificar [--de D1 --ate D2 | --inventario D]  "
+    "lista o que a ANVISA recusaria no arquivo (saída 1 quando há problemas)",
     [](cli::Contexto& c) {
         const QString operacao = c.posicional(0);
+        if (operacao == QLatin1String("verificar")) return cli::SngpcVerificar(c);
         if (operacao != QLatin1String("validar-usuario") && operacao != QLatin1String("enviar") &&
             operacao != QLatin1String("consultar"))
             throw cli::ErroComando{QString::fromUtf8(kUsoSngpc), 2};

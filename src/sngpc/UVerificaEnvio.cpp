@@ -17,6 +17,7 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 
 namespace sngpc {
 
@@ -261,7 +262,7 @@ const Rotulo* rotulo(const QString& elemento) {
 
 // "{'CRM', 'CRMV'}" of libxml2's enumeration message as "CRM, CRMV".
 QString valoresAceitos(const QString& msg) {
-    static const QRegularExpression conjunto(QStringLiteral("\\{([^}]*)\\}"));
+    static const QRegularExpression conjunto(QStringLiteral("set \\{([^}]*)\\}"));
     const auto m = conjunto.match(msg);
     if (!m.hasMatch()) return {};
     QStringList v;
@@ -435,6 +436,211 @@ void verificarClasses(const xmlNode* raiz, std::vector<ProblemaEnvio>& problemas
     visitar(visitar, raiz);
 }
 
+// --- what the file alone cannot show ------------------------------------------------------------
+
+QString br(const QDate& d) {
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+ProblemaEnvio problemaPeriodo(const QString& campo, const QString& mensagem, const QString& janela) {
+    return {QStringLiteral("cabecalho"), QStringLiteral("Período do arquivo"), campo, mensagem, janela, QString()};
+}
+
+// The period must continue the last file ANVISA accepted (or repeat the rejected one), end before
+// today and cover at most seven days; an inventory file needs the recorded inventory's date.
+void verificarPeriodo(data::TDatacliente& dm, const PeriodoEnvio& periodo, std::vector<ProblemaEnvio>& problemas) {
+    const QString datasEnvio = QStringLiteral("Configuração de Datas de Envio");
+    if (periodo.inventario) {
+        const QVariant gravado = dm.ConsultarValor(QStringLiteral("SELECT FIRST 1 DATA FROM GRAVACAOINVENTARIO"));
+        if (!gravado.isValid() || gravado.isNull())
+            problemas.push_back(problemaPeriodo(QStringLiteral("data"),
+                                                QStringLiteral("Nenhum inventário foi gravado."),
+                                                QStringLiteral("Cadastrar Inventário")));
+        else if (gravado.toDate() != periodo.de)
+            problemas.push_back(problemaPeriodo(QStringLiteral("data"),
+                                                QStringLiteral("A data %1 não é a do inventário gravado (%2).")
+                                                    .arg(br(periodo.de), br(gravado.toDate())),
+                                                QStringLiteral("Cadastrar Inventário")));
+        return;
+    }
+    const QDate hoje = dm.DataServidor();
+    if (periodo.ate < periodo.de) {
+        problemas.push_back(
+            problemaPeriodo(QStringLiteral("dataFim"), QStringLiteral("Período Inválido!!!"), datasEnvio));
+        return;
+    }
+    if (periodo.ate >= hoje)
+        problemas.push_back(problemaPeriodo(
+            QStringLiteral("dataFim"),
+            QStringLiteral("O período termina em %1: só podem ser enviados dias anteriores a hoje (%2).")
+                .arg(br(periodo.ate), br(hoje)),
+            datasEnvio));
+    if (periodo.de.daysTo(periodo.ate) >= 7)
+        problemas.push_back(
+            problemaPeriodo(QStringLiteral("dataFim"),
+                            QStringLiteral("O período de %1 a %2 tem %3 dias; um arquivo cobre no máximo 7 dias.")
+                                .arg(br(periodo.de), br(periodo.ate))
+                                .arg(periodo.de.daysTo(periodo.ate) + 1),
+                            datasEnvio));
+
+    const auto linhas = dm.Consultar(
+        QStringLiteral("SELECT FIRST 1 INICIOPERIODO, FINALPERIODO, ENVIOINVENTARIO, STATUSXML FROM VALIDACAOANVISA "
+                       "ORDER BY DATA DESC, HORA DESC, SEQUENCIAL DESC"));
+    if (linhas.empty()) {
+        problemas.push_back(problemaPeriodo(
+            QStringLiteral("dataInicio"),
+            QStringLiteral("O inventário ainda não foi enviado à ANVISA: as movimentações só são aceitas depois dele."),
+            datasEnvio));
+        return;
+    }
+    const fb::Row& r = linhas.front();
+    const QDate inicio = r.at(0).toDate(), fim = r.at(1).toDate();
+    const bool doInventario = r.at(2).toString().trimmed() == QLatin1String("Y");
+    const QString status = r.at(3).toString().trimmed();
+    if (status == QLatin1String("V")) {
+        problemas.push_back(problemaPeriodo(
+            QStringLiteral("dataInicio"),
+            QStringLiteral("O último arquivo enviado ainda aguarda a validação da ANVISA: o próximo período só "
+                           "pode ser enviado depois dela."),
+            datasEnvio));
+        return;
+    }
+    if (status == QLatin1String("R") && doInventario) {
+        problemas.push_back(problemaPeriodo(
+            QStringLiteral("dataInicio"),
+            QStringLiteral("O inventário enviado foi reprovado pela ANVISA: envie o inventário de novo antes das "
+                           "movimentações."),
+            datasEnvio));
+        return;
+    }
+    const QDate esperado = status == QLatin1String("A") ? fim.addDays(1) : inicio;
+    if (!esperado.isValid() || periodo.de == esperado) return;
+    const QString anterior =
+        status == QLatin1String("A")
+            ? QStringLiteral("o último arquivo aceito pela ANVISA terminou em %1").arg(br(fim))
+            : QStringLiteral("o último arquivo, reprovado pela ANVISA, começava em %1").arg(br(inicio));
+    problemas.push_back(
+        problemaPeriodo(QStringLiteral("dataInicio"),
+                        QStringLiteral("O período começa em %1, mas %2: o próximo arquivo deve começar em %3.")
+                            .arg(br(periodo.de), anterior, br(esperado)),
+                        datasEnvio));
+}
+
+QString semBrancosFinais(const QVariant& v) {
+    QString s = v.toString();
+    while (!s.isEmpty() && s.back() == QLatin1Char(' ')) s.chop(1);
+    return s;
+}
+
+qint64 seisCasas(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return 0;
+    return fb::toDecimal(v, 6).rescaled(6).value;
+}
+
+QString quantidade(qint64 seis) {
+    QString s = fb::Decimal{seis, 6}.toString();
+    while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.')))) s.chop(1);
+    return s.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+struct TipoEstoque {
+    const char* tipo;  // M, I, T
+    const char* secao;
+    const char* estoque;  // rows: code, registration, batch, quantity
+    const char* consumo;  // the output quantity of one item row
+};
+
+// The stock at the end of each day of the period: today's recorded stock less every movement
+// dated from the period's first day on gives the opening balance; the period's movements are
+// then added day by day. The first day a batch ends below zero is reported, once per batch.
+void verificarEstoque(data::TDatacliente& dm, const PeriodoEnvio& periodo, std::vector<ProblemaEnvio>& problemas) {
+    static const TipoEstoque tipos[] = {
+        {"M", "medicamentos", "SELECT CODIGOPRODUTO, REGISTROMS, LOTE, QUANTIDADE FROM ESTOQUEANVISA",
+         "CAST(I.QUANTIDADE AS NUMERIC(18,6))"},
+        {"I", "insumos", "SELECT CODIGOINSUMO, '', LOTE, QUANTIDADE FROM ESTOQUEINSUMO",
+         "CAST(I.QUANTIDADE * I.QUANTUNIDADEINSUMO AS NUMERIC(18,6))"},
+        {"T", "medicamentos", "SELECT CODIGOPRODUTO, '', LOTE, QUANTIDADE FROM ESTOQUETRANSFORMACAO",
+         "CAST(I.QUANTIDADE * I.QUANTUNIDADEINSUMO AS NUMERIC(18,6))"},
+    };
+    for (const TipoEstoque& t : tipos) {
+        const bool medicamento = QLatin1String(t.tipo) == QLatin1String("M");
+        const auto reg = [medicamento](const char* alias) {
+            return medicamento ? QString::fromLatin1(alias) + QStringLiteral(".REGISTROMS") : QStringLiteral("''");
+        };
+        // A transformation entry adds to the transformed stock and takes the medicine it used.
+        QString sql = QStringLiteral(
+                          "SELECT N.CODIGOPRODUTO, %1, N.LOTE, E.DATARECEBIMENTO, CAST(N.QUANTIDADE AS NUMERIC(18,6)), "
+                          "N.REGISTROMS FROM ENTRADACONTROLADOS E JOIN ITENSENTRADACONTROLADOS N "
+                          "ON N.SEQUENCIALENTRADA = E.SEQUENCIAL WHERE N.TIPO = :TIPO AND E.DATARECEBIMENTO >= :DE")
+                          .arg(reg("N"));
+        if (medicamento)
+            sql += QStringLiteral(
+                " UNION ALL SELECT N.CODIGOPRODUTO, N.REGISTROMS, N.LOTE, E.DATARECEBIMENTO, "
+                "-CAST(N.QUANTMEDICAMENTOTRANSFORMACAO AS NUMERIC(18,6)), N.REGISTROMS FROM ENTRADACONTROLADOS E "
+                "JOIN ITENSENTRADACONTROLADOS N ON N.SEQUENCIALENTRADA = E.SEQUENCIAL "
+                "WHERE N.TIPO = 'T' AND E.DATARECEBIMENTO >= :DE");
+        sql += QStringLiteral(
+                   " UNION ALL SELECT I.CODIGOPRODUTO, %1, I.LOTE, S.DATAVENDA, -%2, I.REGISTROMS "
+                   "FROM SAIDACONTROLADOS S JOIN ITENSSAIDACONTROLADOS I ON I.SEQUENCIALSAIDA = S.SEQUENCIAL "
+                   "WHERE I.TIPOPRODUTO = :TIPO AND S.DATAVENDA >= :DE"
+                   " UNION ALL SELECT I.CODIGOPRODUTO, %3, I.LOTE, I.DATAPERDA, -CAST(I.QUANTIDADE AS NUMERIC(18,6)), "
+                   "I.REGISTROMS FROM ITENSPERDA I WHERE I.TIPO = :TIPO AND I.DATAPERDA >= :DE"
+                   " UNION ALL SELECT I.CODIGOPRODUTO, %4, I.LOTE, T.DATATRANSFERENCIA, "
+                   "-CAST(I.QUANTIDADE AS NUMERIC(18,6)), I.REGISTROMS FROM TRANSFERENCIAANVISA T "
+                   "JOIN ITENSTRANSFERENCIAANVISA I ON I.SEQUENCIALTRANSFERENCIA = T.SEQUENCIAL "
+                   "WHERE I.TIPO = :TIPO AND T.DATATRANSFERENCIA >= :DE")
+                   .arg(reg("I"), QString::fromLatin1(t.consumo), reg("I"), reg("I"));
+
+        using Chave = std::tuple<QString, QString, QString>;
+        struct Lote {
+            qint64 depois = 0;                  // every movement from the first day on
+            std::map<QDate, qint64> noPeriodo;  // the period's movements by day
+            QString codigoArquivo;              // registration or DCB as the file writes it
+        };
+        std::map<Chave, Lote> lotes;
+        for (const fb::Row& r : dm.Consultar(
+                 sql, {{QStringLiteral("TIPO"), QString::fromLatin1(t.tipo)}, {QStringLiteral("DE"), periodo.de}})) {
+            Lote& l = lotes[{semBrancosFinais(r.at(0)), semBrancosFinais(r.at(1)), semBrancosFinais(r.at(2))}];
+            const qint64 q = seisCasas(r.at(4));
+            l.depois += q;
+            const QDate d = r.at(3).toDate();
+            if (d <= periodo.ate) {
+                l.noPeriodo[d] += q;
+                if (l.codigoArquivo.isEmpty()) l.codigoArquivo = semBrancosFinais(r.at(5));
+            }
+        }
+        std::map<Chave, qint64> atual;
+        for (const fb::Row& r : dm.Consultar(QString::fromLatin1(t.estoque)))
+            atual[{semBrancosFinais(r.at(0)), semBrancosFinais(r.at(1)), semBrancosFinais(r.at(2))}] +=
+                seisCasas(r.at(3));
+        for (const auto& [chave, l] : lotes) {
+            if (l.noPeriodo.empty()) continue;
+            const auto it = atual.find(chave);
+            qint64 saldo = (it == atual.end() ? 0 : it->second) - l.depois;
+            for (const auto& [dia, q] : l.noPeriodo) {
+                saldo += q;
+                if (saldo >= 0) continue;
+                const QString& lote = std::get<2>(chave);
+                QString produto;
+                if (medicamento)
+                    produto = QStringLiteral("Registro MS %1 lote %2").arg(std::get<1>(chave), lote);
+                else if (QLatin1String(t.tipo) == QLatin1String("I"))
+                    produto = QStringLiteral("DCB %1 lote %2").arg(l.codigoArquivo, lote);
+                else
+                    produto = QStringLiteral("Manipulado %1 lote %2").arg(std::get<0>(chave), lote);
+                problemas.push_back(
+                    {QString::fromLatin1(t.secao), QStringLiteral("Estoque de %1").arg(br(dia)),
+                     QStringLiteral("quantidade"),
+                     QStringLiteral("O estoque do lote fica negativo (%1) no fim do dia %2: falta registrar uma "
+                                    "entrada ou uma saída foi lançada a mais.")
+                         .arg(quantidade(saldo), br(dia)),
+                     QStringLiteral("Cadastro de Entradas"), produto});
+                break;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<ProblemaEnvio> VerificarDocumento(const QByteArray& xml) {
@@ -465,7 +671,13 @@ std::vector<ProblemaEnvio> VerificarDocumento(const QByteArray& xml) {
 std::vector<ProblemaEnvio> VerificarEnvio(data::TDatacliente& dm, const PeriodoEnvio& periodo) {
     const QByteArray xml =
         periodo.inventario ? DocumentoInventario(dm, periodo.de) : DocumentoMovimentacao(dm, periodo.de, periodo.ate);
-    return VerificarDocumento(xml);
+    std::vector<ProblemaEnvio> problemas;
+    verificarPeriodo(dm, periodo, problemas);
+    auto doArquivo = VerificarDocumento(xml);
+    problemas.insert(problemas.end(), std::make_move_iterator(doArquivo.begin()),
+                     std::make_move_iterator(doArquivo.end()));
+    if (!periodo.inventario && periodo.de <= periodo.ate) verificarEstoque(dm, periodo, problemas);
+    return problemas;
 }
 
 }  // namespace sngpc
