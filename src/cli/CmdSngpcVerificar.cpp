@@ -2,6 +2,7 @@
 
 #include "cli/Comandos.h"
 #include "data/UDatacliente.h"
+#include "sngpc/UEnvio.h"
 #include "sngpc/UVerificaEnvio.h"
 
 #include <QDate>
@@ -26,28 +27,14 @@ bool temOpcao(const Contexto& c, const QString& opcao) {
     return c.args.contains(opcao);
 }
 
-// The file the sending form offers: the inventory until ANVISA accepts one, then the week after
-// the last accepted file (or the rejected one again), at most seven days and never today.
+// The file the sending form offers today, or the reason nothing can be sent.
 sngpc::PeriodoEnvio periodoOferecido(data::TDatacliente& dm) {
-    const QVariant inventario = dm.ConsultarValor(QStringLiteral("SELECT FIRST 1 DATA FROM GRAVACAOINVENTARIO"));
-    if (!inventario.isValid() || inventario.isNull())
+    if (!sngpc::LerDataInventario(dm).isValid())
         throw ErroComando{QStringLiteral("Rotina não disponível antes de gravar o inventário!!!")};
-    const auto linhas = dm.Consultar(
-        QStringLiteral("SELECT FIRST 1 INICIOPERIODO, FINALPERIODO, ENVIOINVENTARIO, STATUSXML FROM VALIDACAOANVISA "
-                       "ORDER BY DATA DESC, HORA DESC, SEQUENCIAL DESC"));
-    if (linhas.empty()) return sngpc::PeriodoEnvio::Inventario(inventario.toDate());
-    const fb::Row& r = linhas.front();
-    const QString status = r.at(3).toString().trimmed();
-    const bool doInventario = r.at(2).toString().trimmed() == QLatin1String("Y");
-    if (status == QLatin1String("V"))
-        throw ErroComando{doInventario ? QStringLiteral("Inventario aguardando validação")
-                                       : QStringLiteral("Arquivo xml aguardando validação")};
-    if (status == QLatin1String("R") && doInventario) return sngpc::PeriodoEnvio::Inventario(inventario.toDate());
-    const QDate de = status == QLatin1String("A") ? r.at(1).toDate().addDays(1) : r.at(0).toDate();
-    QDate ate = dm.DataServidor().addDays(-1);
-    if (de.daysTo(ate) >= 7) ate = de.addDays(6);
-    if (!de.isValid() || de > ate) throw ErroComando{QStringLiteral("Não é possível enviar arquivos na data de hoje")};
-    return sngpc::PeriodoEnvio::Movimentacao(de, ate);
+    const sngpc::PeriodoEnvio oferta = sngpc::OfertaAtual(dm);
+    if (oferta.validando()) throw ErroComando{sngpc::LegendaTipoEnvio(oferta.tipo)};
+    if (oferta.semDiasParaEnviar) throw ErroComando{QStringLiteral("Não é possível enviar arquivos na data de hoje")};
+    return oferta;
 }
 
 QString campoTsv(QString s) {
@@ -64,10 +51,10 @@ int SngpcVerificar(Contexto& c) {
     if ((de != ate) || (inv && (de || ate)))
         throw ErroComando{QStringLiteral("uso: sngpc verificar [--de D1 --ate D2 | --inventario D]"), 2};
     std::optional<sngpc::PeriodoEnvio> periodo;
-    if (inv) periodo = sngpc::PeriodoEnvio::Inventario(dataOpcao(c, QStringLiteral("--inventario")));
+    if (inv) periodo = sngpc::PeriodoInventario(dataOpcao(c, QStringLiteral("--inventario")));
     if (de) {
-        periodo = sngpc::PeriodoEnvio::Movimentacao(dataOpcao(c, QStringLiteral("--de")),
-                                                    dataOpcao(c, QStringLiteral("--ate")));
+        periodo =
+            sngpc::PeriodoMovimentacao(dataOpcao(c, QStringLiteral("--de")), dataOpcao(c, QStringLiteral("--ate")));
         if (periodo->de > periodo->ate)
             throw ErroComando{QStringLiteral("A data inicial (--de) não pode ser posterior à data final (--ate)."), 2};
     }
@@ -80,10 +67,11 @@ int SngpcVerificar(Contexto& c) {
               << campoTsv(p.mensagem) << '\n';
     c.out.flush();
     const QString arquivo =
-        periodo->inventario ? QStringLiteral("Inventário de %1").arg(periodo->de.toString(QStringLiteral("yyyy-MM-dd")))
-                            : QStringLiteral("Movimentação de %1 a %2")
-                                  .arg(periodo->de.toString(QStringLiteral("yyyy-MM-dd")),
-                                       periodo->ate.toString(QStringLiteral("yyyy-MM-dd")));
+        periodo->inventario()
+            ? QStringLiteral("Inventário de %1").arg(periodo->de.toString(QStringLiteral("yyyy-MM-dd")))
+            : QStringLiteral("Movimentação de %1 a %2")
+                  .arg(periodo->de.toString(QStringLiteral("yyyy-MM-dd")),
+                       periodo->ate.toString(QStringLiteral("yyyy-MM-dd")));
     if (problemas.empty()) {
         c.err << arquivo << ": nenhum problema encontrado.\n";
         return 0;

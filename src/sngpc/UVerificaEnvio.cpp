@@ -449,7 +449,7 @@ ProblemaEnvio problemaPeriodo(const QString& campo, const QString& mensagem, con
 // today and cover at most seven days; an inventory file needs the recorded inventory's date.
 void verificarPeriodo(data::TDatacliente& dm, const PeriodoEnvio& periodo, std::vector<ProblemaEnvio>& problemas) {
     const QString datasEnvio = QStringLiteral("Configuração de Datas de Envio");
-    if (periodo.inventario) {
+    if (periodo.inventario()) {
         const QVariant gravado = dm.ConsultarValor(QStringLiteral("SELECT FIRST 1 DATA FROM GRAVACAOINVENTARIO"));
         if (!gravado.isValid() || gravado.isNull())
             problemas.push_back(problemaPeriodo(QStringLiteral("data"),
@@ -542,77 +542,77 @@ QString quantidade(qint64 seis) {
     return s.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+// Every movement dated from `:DE` on, in one pass: kind of stock ("M", "I", "T"), code,
+// registration, batch, date, signed amount and the code the file writes. The joins compare the
+// key plus zero so that the header's date index drives them: a database filled after it was
+// created keeps index selectivity 0, and the optimiser would otherwise read every item row.
+const char kMovimentosDesde[] =
+    "SELECT N.TIPO, N.CODIGOPRODUTO, N.REGISTROMS, N.LOTE, E.DATARECEBIMENTO, CAST(N.QUANTIDADE AS NUMERIC(18,6)) "
+    "FROM ENTRADACONTROLADOS E JOIN ITENSENTRADACONTROLADOS N ON N.SEQUENCIALENTRADA = E.SEQUENCIAL + 0 "
+    "WHERE E.DATARECEBIMENTO >= :DE "
+    // a transformation entry also takes the medicine it used
+    "UNION ALL SELECT 'M', N.CODIGOPRODUTO, N.REGISTROMS, N.LOTE, E.DATARECEBIMENTO, "
+    "-CAST(N.QUANTMEDICAMENTOTRANSFORMACAO AS NUMERIC(18,6)) "
+    "FROM ENTRADACONTROLADOS E JOIN ITENSENTRADACONTROLADOS N ON N.SEQUENCIALENTRADA = E.SEQUENCIAL + 0 "
+    "WHERE E.DATARECEBIMENTO >= :DE AND N.TIPO = 'T' "
+    "UNION ALL SELECT I.TIPOPRODUTO, I.CODIGOPRODUTO, I.REGISTROMS, I.LOTE, S.DATAVENDA, "
+    "-CASE WHEN I.TIPOPRODUTO = 'M' THEN CAST(I.QUANTIDADE AS NUMERIC(18,6)) "
+    "ELSE COALESCE(CAST(I.QUANTIDADE * I.QUANTUNIDADEINSUMO AS NUMERIC(18,6)), 0) END "
+    "FROM SAIDACONTROLADOS S JOIN ITENSSAIDACONTROLADOS I ON I.SEQUENCIALSAIDA = S.SEQUENCIAL + 0 "
+    "WHERE S.DATAVENDA >= :DE "
+    "UNION ALL SELECT P.TIPO, P.CODIGOPRODUTO, P.REGISTROMS, P.LOTE, P.DATAPERDA, "
+    "-CAST(P.QUANTIDADE AS NUMERIC(18,6)) FROM ITENSPERDA P WHERE P.DATAPERDA >= :DE "
+    "UNION ALL SELECT I.TIPO, I.CODIGOPRODUTO, I.REGISTROMS, I.LOTE, T.DATATRANSFERENCIA, "
+    "-CAST(I.QUANTIDADE AS NUMERIC(18,6)) "
+    "FROM TRANSFERENCIAANVISA T JOIN ITENSTRANSFERENCIAANVISA I ON I.SEQUENCIALTRANSFERENCIA = T.SEQUENCIAL + 0 "
+    "WHERE T.DATATRANSFERENCIA >= :DE";
+
 struct TipoEstoque {
-    const char* tipo;  // M, I, T
-    const char* secao;
+    QChar tipo;           // M, I, T
+    const char* secao;    // the file's group of that stock
     const char* estoque;  // rows: code, registration, batch, quantity
-    const char* consumo;  // the output quantity of one item row
+};
+
+const TipoEstoque kTiposEstoque[] = {
+    {QLatin1Char('M'), "medicamentos", "SELECT CODIGOPRODUTO, REGISTROMS, LOTE, QUANTIDADE FROM ESTOQUEANVISA"},
+    {QLatin1Char('I'), "insumos", "SELECT CODIGOINSUMO, '', LOTE, QUANTIDADE FROM ESTOQUEINSUMO"},
+    {QLatin1Char('T'), "medicamentos", "SELECT CODIGOPRODUTO, '', LOTE, QUANTIDADE FROM ESTOQUETRANSFORMACAO"},
 };
 
 // The stock at the end of each day of the period: today's recorded stock less every movement
 // dated from the period's first day on gives the opening balance; the period's movements are
 // then added day by day. The first day a batch ends below zero is reported, once per batch.
 void verificarEstoque(data::TDatacliente& dm, const PeriodoEnvio& periodo, std::vector<ProblemaEnvio>& problemas) {
-    static const TipoEstoque tipos[] = {
-        {"M", "medicamentos", "SELECT CODIGOPRODUTO, REGISTROMS, LOTE, QUANTIDADE FROM ESTOQUEANVISA",
-         "CAST(I.QUANTIDADE AS NUMERIC(18,6))"},
-        {"I", "insumos", "SELECT CODIGOINSUMO, '', LOTE, QUANTIDADE FROM ESTOQUEINSUMO",
-         "CAST(I.QUANTIDADE * I.QUANTUNIDADEINSUMO AS NUMERIC(18,6))"},
-        {"T", "medicamentos", "SELECT CODIGOPRODUTO, '', LOTE, QUANTIDADE FROM ESTOQUETRANSFORMACAO",
-         "CAST(I.QUANTIDADE * I.QUANTUNIDADEINSUMO AS NUMERIC(18,6))"},
+    using Chave = std::tuple<QString, QString, QString>;  // code, registration (medicines), batch
+    struct Lote {
+        qint64 depois = 0;                  // every movement from the first day on
+        std::map<QDate, qint64> noPeriodo;  // the period's movements by day
+        QString codigoArquivo;              // registration or DCB as the file writes it
     };
-    for (const TipoEstoque& t : tipos) {
-        const bool medicamento = QLatin1String(t.tipo) == QLatin1String("M");
-        const auto reg = [medicamento](const char* alias) {
-            return medicamento ? QString::fromLatin1(alias) + QStringLiteral(".REGISTROMS") : QStringLiteral("''");
-        };
-        // A transformation entry adds to the transformed stock and takes the medicine it used.
-        QString sql = QStringLiteral(
-                          "SELECT N.CODIGOPRODUTO, %1, N.LOTE, E.DATARECEBIMENTO, CAST(N.QUANTIDADE AS NUMERIC(18,6)), "
-                          "N.REGISTROMS FROM ENTRADACONTROLADOS E JOIN ITENSENTRADACONTROLADOS N "
-                          "ON N.SEQUENCIALENTRADA = E.SEQUENCIAL WHERE N.TIPO = :TIPO AND E.DATARECEBIMENTO >= :DE")
-                          .arg(reg("N"));
-        if (medicamento)
-            sql += QStringLiteral(
-                " UNION ALL SELECT N.CODIGOPRODUTO, N.REGISTROMS, N.LOTE, E.DATARECEBIMENTO, "
-                "-CAST(N.QUANTMEDICAMENTOTRANSFORMACAO AS NUMERIC(18,6)), N.REGISTROMS FROM ENTRADACONTROLADOS E "
-                "JOIN ITENSENTRADACONTROLADOS N ON N.SEQUENCIALENTRADA = E.SEQUENCIAL "
-                "WHERE N.TIPO = 'T' AND E.DATARECEBIMENTO >= :DE");
-        sql += QStringLiteral(
-                   " UNION ALL SELECT I.CODIGOPRODUTO, %1, I.LOTE, S.DATAVENDA, -%2, I.REGISTROMS "
-                   "FROM SAIDACONTROLADOS S JOIN ITENSSAIDACONTROLADOS I ON I.SEQUENCIALSAIDA = S.SEQUENCIAL "
-                   "WHERE I.TIPOPRODUTO = :TIPO AND S.DATAVENDA >= :DE"
-                   " UNION ALL SELECT I.CODIGOPRODUTO, %3, I.LOTE, I.DATAPERDA, -CAST(I.QUANTIDADE AS NUMERIC(18,6)), "
-                   "I.REGISTROMS FROM ITENSPERDA I WHERE I.TIPO = :TIPO AND I.DATAPERDA >= :DE"
-                   " UNION ALL SELECT I.CODIGOPRODUTO, %4, I.LOTE, T.DATATRANSFERENCIA, "
-                   "-CAST(I.QUANTIDADE AS NUMERIC(18,6)), I.REGISTROMS FROM TRANSFERENCIAANVISA T "
-                   "JOIN ITENSTRANSFERENCIAANVISA I ON I.SEQUENCIALTRANSFERENCIA = T.SEQUENCIAL "
-                   "WHERE I.TIPO = :TIPO AND T.DATATRANSFERENCIA >= :DE")
-                   .arg(reg("I"), QString::fromLatin1(t.consumo), reg("I"), reg("I"));
-
-        using Chave = std::tuple<QString, QString, QString>;
-        struct Lote {
-            qint64 depois = 0;                  // every movement from the first day on
-            std::map<QDate, qint64> noPeriodo;  // the period's movements by day
-            QString codigoArquivo;              // registration or DCB as the file writes it
-        };
-        std::map<Chave, Lote> lotes;
-        for (const fb::Row& r : dm.Consultar(
-                 sql, {{QStringLiteral("TIPO"), QString::fromLatin1(t.tipo)}, {QStringLiteral("DE"), periodo.de}})) {
-            Lote& l = lotes[{semBrancosFinais(r.at(0)), semBrancosFinais(r.at(1)), semBrancosFinais(r.at(2))}];
-            const qint64 q = seisCasas(r.at(4));
-            l.depois += q;
-            const QDate d = r.at(3).toDate();
-            if (d <= periodo.ate) {
-                l.noPeriodo[d] += q;
-                if (l.codigoArquivo.isEmpty()) l.codigoArquivo = semBrancosFinais(r.at(5));
-            }
+    std::map<QChar, std::map<Chave, Lote>> porTipo;
+    for (const fb::Row& r : dm.Consultar(QString::fromLatin1(kMovimentosDesde), {{QStringLiteral("DE"), periodo.de}})) {
+        const QString tipo = semBrancosFinais(r.at(0)).toUpper();
+        if (tipo.size() != 1) continue;
+        const bool medicamento = tipo == QLatin1String("M");
+        const QString registro = semBrancosFinais(r.at(2));
+        Lote& l = porTipo[tipo.front()]
+                         [{semBrancosFinais(r.at(1)), medicamento ? registro : QString(), semBrancosFinais(r.at(3))}];
+        const qint64 q = seisCasas(r.at(5));
+        l.depois += q;
+        const QDate d = r.at(4).toDate();
+        if (d <= periodo.ate) {
+            l.noPeriodo[d] += q;
+            if (l.codigoArquivo.isEmpty()) l.codigoArquivo = registro;
         }
+    }
+    for (const TipoEstoque& t : kTiposEstoque) {
+        const auto lotes = porTipo.find(t.tipo);
+        if (lotes == porTipo.end()) continue;
         std::map<Chave, qint64> atual;
         for (const fb::Row& r : dm.Consultar(QString::fromLatin1(t.estoque)))
             atual[{semBrancosFinais(r.at(0)), semBrancosFinais(r.at(1)), semBrancosFinais(r.at(2))}] +=
                 seisCasas(r.at(3));
-        for (const auto& [chave, l] : lotes) {
+        for (const auto& [chave, l] : lotes->second) {
             if (l.noPeriodo.empty()) continue;
             const auto it = atual.find(chave);
             qint64 saldo = (it == atual.end() ? 0 : it->second) - l.depois;
@@ -621,9 +621,9 @@ void verificarEstoque(data::TDatacliente& dm, const PeriodoEnvio& periodo, std::
                 if (saldo >= 0) continue;
                 const QString& lote = std::get<2>(chave);
                 QString produto;
-                if (medicamento)
+                if (t.tipo == QLatin1Char('M'))
                     produto = QStringLiteral("Registro MS %1 lote %2").arg(std::get<1>(chave), lote);
-                else if (QLatin1String(t.tipo) == QLatin1String("I"))
+                else if (t.tipo == QLatin1Char('I'))
                     produto = QStringLiteral("DCB %1 lote %2").arg(l.codigoArquivo, lote);
                 else
                     produto = QStringLiteral("Manipulado %1 lote %2").arg(std::get<0>(chave), lote);
@@ -667,15 +667,30 @@ std::vector<ProblemaEnvio> VerificarDocumento(const QByteArray& xml) {
     return problemas;
 }
 
+PeriodoEnvio PeriodoMovimentacao(const QDate& de, const QDate& ate) {
+    PeriodoEnvio p;
+    p.tipo = TTipoEnvio::TEArquivo;
+    p.dataMinima = p.de = de;
+    p.dataMaxima = p.ate = ate;
+    return p;
+}
+
+PeriodoEnvio PeriodoInventario(const QDate& data) {
+    PeriodoEnvio p;
+    p.tipo = TTipoEnvio::TEInventario;
+    p.dataMinima = p.dataMaxima = p.de = p.ate = data;
+    return p;
+}
+
 std::vector<ProblemaEnvio> VerificarEnvio(data::TDatacliente& dm, const PeriodoEnvio& periodo) {
     const QByteArray xml =
-        periodo.inventario ? DocumentoInventario(dm, periodo.de) : DocumentoMovimentacao(dm, periodo.de, periodo.ate);
+        periodo.inventario() ? DocumentoInventario(dm, periodo.de) : DocumentoMovimentacao(dm, periodo.de, periodo.ate);
     std::vector<ProblemaEnvio> problemas;
     verificarPeriodo(dm, periodo, problemas);
     auto doArquivo = VerificarDocumento(xml);
     problemas.insert(problemas.end(), std::make_move_iterator(doArquivo.begin()),
                      std::make_move_iterator(doArquivo.end()));
-    if (!periodo.inventario && periodo.de <= periodo.ate) verificarEstoque(dm, periodo, problemas);
+    if (!periodo.inventario() && periodo.de <= periodo.ate) verificarEstoque(dm, periodo, problemas);
     return problemas;
 }
 

@@ -94,30 +94,27 @@ TEST_P(CliVerificar, ListsWhatTheCheckFinds) {
         esperado += QStringList{p.secao, p.documento, p.campo, p.mensagem}.join('\t') + '\n';
     EXPECT_EQ(s.out, esperado);
     EXPECT_EQ(s.codigo == 1, !esperado.isEmpty());
-    EXPECT_TRUE(s.err.contains(periodo->inventario ? iso(periodo->de) : iso(periodo->de) + " a " + iso(periodo->ate)))
+    EXPECT_TRUE(s.err.contains(periodo->inventario() ? iso(periodo->de) : iso(periodo->de) + " a " + iso(periodo->ate)))
         << s.err.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tabela, CliVerificar,
     ::testing::Values(
-        CasoCli{"OfferedWeekWithACouncilOutsideTheList", [](const QDate&) { return QStringList{}; }, 1,
-                [](const QDate& h) {
-                    return std::optional(sngpc::PeriodoEnvio::Movimentacao(h.addDays(-12), h.addDays(-6)));
-                }},
+        CasoCli{
+            "OfferedWeekWithACouncilOutsideTheList", [](const QDate&) { return QStringList{}; }, 1,
+            [](const QDate& h) { return std::optional(sngpc::PeriodoMovimentacao(h.addDays(-12), h.addDays(-6))); }},
         CasoCli{"ChosenPeriodThatBreaksTheChain",
                 [](const QDate& h) {
                     return QStringList{"--de", iso(h.addDays(-5)), "--ate", iso(h.addDays(-1))};
                 },
                 1,
-                [](const QDate& h) {
-                    return std::optional(sngpc::PeriodoEnvio::Movimentacao(h.addDays(-5), h.addDays(-1)));
-                }},
+                [](const QDate& h) { return std::optional(sngpc::PeriodoMovimentacao(h.addDays(-5), h.addDays(-1))); }},
         CasoCli{"RecordedInventoryPasses",
                 [](const QDate& h) {
                     return QStringList{"--inventario", iso(h.addDays(-20))};
                 },
-                0, [](const QDate& h) { return std::optional(sngpc::PeriodoEnvio::Inventario(h.addDays(-20))); }},
+                0, [](const QDate& h) { return std::optional(sngpc::PeriodoInventario(h.addDays(-20))); }},
         CasoCli{"FirstDayWithoutTheLast",
                 [](const QDate& h) {
                     return QStringList{"--de", iso(h.addDays(-5))};

@@ -97,7 +97,7 @@ public:
 
 protected:
     std::vector<ProblemaEnvio> verificarSemana() {
-        return sngpc::VerificarEnvio(*b.dm, PeriodoEnvio::Movimentacao(D, D.addDays(6)));
+        return sngpc::VerificarEnvio(*b.dm, sngpc::PeriodoMovimentacao(D, D.addDays(6)));
     }
 
     Banco b;
@@ -107,7 +107,7 @@ protected:
 TEST_F(VerificaEnvio, CleanWeekAndItsInventoryPass) {
     const auto semana = verificarSemana();
     EXPECT_TRUE(semana.empty()) << listar(semana);
-    const auto inventario = sngpc::VerificarEnvio(*b.dm, PeriodoEnvio::Inventario(D0));
+    const auto inventario = sngpc::VerificarEnvio(*b.dm, sngpc::PeriodoInventario(D0));
     EXPECT_TRUE(inventario.empty()) << listar(inventario);
 }
 
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The inventory file goes through the same schema: its rows are corrected in the inventory window.
 TEST_F(VerificaEnvio, InventoryRowWithoutSupplierCnpjIsFound) {
     b.inventario("I", "125", "ALPRAZOLAM", "I7", "3", "00125", "", "GR", "C");
-    const auto problemas = sngpc::VerificarEnvio(*b.dm, PeriodoEnvio::Inventario(D0));
+    const auto problemas = sngpc::VerificarEnvio(*b.dm, sngpc::PeriodoInventario(D0));
     ASSERT_EQ(problemas.size(), 1u) << listar(problemas);
     EXPECT_EQ(problemas[0].campo, "insumoCNPJFornecedor");
     EXPECT_EQ(problemas[0].secao, "entradaInsumos");
