@@ -1,4 +1,5 @@
 // SNGPC subcommands: the two XML files, the package and its hash, and the web-service calls.
+#include "cli/CmdSngpcVerificar.h"
 #include "cli/Comandos.h"
 #include "data/UDatacliente.h"
 #include "sngpc/SNGPC_WS.h"
@@ -79,7 +80,7 @@ constexpr int kRecusadoPeloServico = 3;
 
 const char kUsoSngpc[] =
     "uso: sngpc validar-usuario | enviar PACOTE | consultar HASH | periodo | enviar-periodo [--ate D] | status | "
-    "historico";
+    "historico | verificar [--de D1 --ate D2 | --inventario D]";
 
 QString iso(const QDate& d) {
     return d.toString(QStringLiteral("yyyy-MM-dd"));
@@ -180,9 +181,12 @@ const cli::Registro sngpc(
     "sngpc",
     "sngpc validar-usuario | enviar PACOTE | consultar HASH  chama o serviço SNGPC da ANVISA (nada é gravado; "
     "saída 3 quando a ANVISA não confirma o sucesso)\n  "
-    "sngpc periodo | enviar-periodo [--ate D] | status | historico  o envio como a tela de envio o faz",
+    "sngpc periodo | enviar-periodo [--ate D] | status | historico  o envio como a tela de envio o faz\n  "
+    "sngpc verificar [--de D1 --ate D2 | --inventario D]  lista o que a ANVISA recusaria no arquivo (saída 1 "
+    "quando há problemas)",
     [](cli::Contexto& c) {
         const QString operacao = c.posicional(0);
+        if (operacao == QLatin1String("verificar")) return cli::SngpcVerificar(c);
         if (operacao == QLatin1String("periodo")) return periodo(c);
         if (operacao == QLatin1String("enviar-periodo")) return enviarPeriodo(c);
         if (operacao == QLatin1String("status")) return status(c);

@@ -53,8 +53,8 @@ void TThreadSNGPC::run() {
         opcoes.cancelar = &parar_;
         const RespostaStatus resposta = ConsultaStatusTransmissao(entradas, ObterClienteSNGPC(endereco, opcoes));
         if (parar_) break;
-        ++rodadas_;
         emit respostaRecebida(resposta);
+        ++rodadas_;  // counted once the reply is on its way
         std::pair<CorStatus, bool> v;
         {
             std::unique_lock trava(mutex_);

@@ -34,6 +34,7 @@ public:
     // Ends the thread promptly: the wait is cut short and a call in progress is abandoned.
     void Parar();
     bool parando() const { return parar_.load(); }
+    // Rounds whose reply has been handed over (the signal emitted).
     int rodadas() const { return rodadas_.load(); }
 
 signals:

@@ -14,9 +14,9 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 
 namespace sngpc {
 
@@ -261,7 +261,7 @@ const Rotulo* rotulo(const QString& elemento) {
 
 // "{'CRM', 'CRMV'}" of libxml2's enumeration message as "CRM, CRMV".
 QString valoresAceitos(const QString& msg) {
-    static const QRegularExpression conjunto(QStringLiteral("\\{([^}]*)\\}"));
+    static const QRegularExpression conjunto(QStringLiteral("set \\{([^}]*)\\}"));
     const auto m = conjunto.match(msg);
     if (!m.hasMatch()) return {};
     QStringList v;
@@ -435,6 +435,211 @@ void verificarClasses(const xmlNode* raiz, std::vector<ProblemaEnvio>& problemas
     visitar(visitar, raiz);
 }
 
+// --- what the file alone cannot show ------------------------------------------------------------
+
+QString br(const QDate& d) {
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+ProblemaEnvio problemaPeriodo(const QString& campo, const QString& mensagem, const QString& janela) {
+    return {QStringLiteral("cabecalho"), QStringLiteral("Período do arquivo"), campo, mensagem, janela, QString()};
+}
+
+// The period must continue the last file ANVISA accepted (or repeat the rejected one), end before
+// today and cover at most seven days; an inventory file needs the recorded inventory's date.
+void verificarPeriodo(data::TDatacliente& dm, const PeriodoEnvio& periodo, std::vector<ProblemaEnvio>& problemas) {
+    const QString datasEnvio = QStringLiteral("Configuração de Datas de Envio");
+    if (periodo.inventario()) {
+        const QVariant gravado = dm.ConsultarValor(QStringLiteral("SELECT FIRST 1 DATA FROM GRAVACAOINVENTARIO"));
+        if (!gravado.isValid() || gravado.isNull())
+            problemas.push_back(problemaPeriodo(QStringLiteral("data"),
+                                                QStringLiteral("Nenhum inventário foi gravado."),
+                                                QStringLiteral("Cadastrar Inventário")));
+        else if (gravado.toDate() != periodo.de)
+            problemas.push_back(problemaPeriodo(QStringLiteral("data"),
+                                                QStringLiteral("A data %1 não é a do inventário gravado (%2).")
+                                                    .arg(br(periodo.de), br(gravado.toDate())),
+                                                QStringLiteral("Cadastrar Inventário")));
+        return;
+    }
+    const QDate hoje = dm.DataServidor();
+    if (periodo.ate < periodo.de) {
+        problemas.push_back(
+            problemaPeriodo(QStringLiteral("dataFim"), QStringLiteral("Período Inválido!!!"), datasEnvio));
+        return;
+    }
+    if (periodo.ate >= hoje)
+        problemas.push_back(problemaPeriodo(
+            QStringLiteral("dataFim"),
+            QStringLiteral("O período termina em %1: só podem ser enviados dias anteriores a hoje (%2).")
+                .arg(br(periodo.ate), br(hoje)),
+            datasEnvio));
+    if (periodo.de.daysTo(periodo.ate) >= 7)
+        problemas.push_back(
+            problemaPeriodo(QStringLiteral("dataFim"),
+                            QStringLiteral("O período de %1 a %2 tem %3 dias; um arquivo cobre no máximo 7 dias.")
+                                .arg(br(periodo.de), br(periodo.ate))
+                                .arg(periodo.de.daysTo(periodo.ate) + 1),
+                            datasEnvio));
+
+    const auto linhas = dm.Consultar(
+        QStringLiteral("SELECT FIRST 1 INICIOPERIODO, FINALPERIODO, ENVIOINVENTARIO, STATUSXML FROM VALIDACAOANVISA "
+                       "ORDER BY DATA DESC, HORA DESC, SEQUENCIAL DESC"));
+    if (linhas.empty()) {
+        problemas.push_back(problemaPeriodo(
+            QStringLiteral("dataInicio"),
+            QStringLiteral("O inventário ainda não foi enviado à ANVISA: as movimentações só são aceitas depois dele."),
+            datasEnvio));
+        return;
+    }
+    const fb::Row& r = linhas.front();
+    const QDate inicio = r.at(0).toDate(), fim = r.at(1).toDate();
+    const bool doInventario = r.at(2).toString().trimmed() == QLatin1String("Y");
+    const QString status = r.at(3).toString().trimmed();
+    if (status == QLatin1String("V")) {
+        problemas.push_back(problemaPeriodo(
+            QStringLiteral("dataInicio"),
+            QStringLiteral("O último arquivo enviado ainda aguarda a validação da ANVISA: o próximo período só "
+                           "pode ser enviado depois dela."),
+            datasEnvio));
+        return;
+    }
+    if (status == QLatin1String("R") && doInventario) {
+        problemas.push_back(problemaPeriodo(
+            QStringLiteral("dataInicio"),
+            QStringLiteral("O inventário enviado foi reprovado pela ANVISA: envie o inventário de novo antes das "
+                           "movimentações."),
+            datasEnvio));
+        return;
+    }
+    const QDate esperado = status == QLatin1String("A") ? fim.addDays(1) : inicio;
+    if (!esperado.isValid() || periodo.de == esperado) return;
+    const QString anterior =
+        status == QLatin1String("A")
+            ? QStringLiteral("o último arquivo aceito pela ANVISA terminou em %1").arg(br(fim))
+            : QStringLiteral("o último arquivo, reprovado pela ANVISA, começava em %1").arg(br(inicio));
+    problemas.push_back(
+        problemaPeriodo(QStringLiteral("dataInicio"),
+                        QStringLiteral("O período começa em %1, mas %2: o próximo arquivo deve começar em %3.")
+                            .arg(br(periodo.de), anterior, br(esperado)),
+                        datasEnvio));
+}
+
+QString semBrancosFinais(const QVariant& v) {
+    QString s = v.toString();
+    while (!s.isEmpty() && s.back() == QLatin1Char(' ')) s.chop(1);
+    return s;
+}
+
+qint64 seisCasas(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return 0;
+    return fb::toDecimal(v, 6).rescaled(6).value;
+}
+
+QString quantidade(qint64 seis) {
+    QString s = fb::Decimal{seis, 6}.toString();
+    while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.')))) s.chop(1);
+    return s.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// Every movement dated from `:DE` on, in one pass: kind of stock ("M", "I", "T"), code,
+// registration, batch, date, signed amount and the code the file writes. The joins compare the
+// key plus zero so that the header's date index drives them: a database filled after it was
+// created keeps index selectivity 0, and the optimiser would otherwise read every item row.
+const char kMovimentosDesde[] =
+    "SELECT N.TIPO, N.CODIGOPRODUTO, N.REGISTROMS, N.LOTE, E.DATARECEBIMENTO, CAST(N.QUANTIDADE AS NUMERIC(18,6)) "
+    "FROM ENTRADACONTROLADOS E JOIN ITENSENTRADACONTROLADOS N ON N.SEQUENCIALENTRADA = E.SEQUENCIAL + 0 "
+    "WHERE E.DATARECEBIMENTO >= :DE "
+    // a transformation entry also takes the medicine it used
+    "UNION ALL SELECT 'M', N.CODIGOPRODUTO, N.REGISTROMS, N.LOTE, E.DATARECEBIMENTO, "
+    "-CAST(N.QUANTMEDICAMENTOTRANSFORMACAO AS NUMERIC(18,6)) "
+    "FROM ENTRADACONTROLADOS E JOIN ITENSENTRADACONTROLADOS N ON N.SEQUENCIALENTRADA = E.SEQUENCIAL + 0 "
+    "WHERE E.DATARECEBIMENTO >= :DE AND N.TIPO = 'T' "
+    "UNION ALL SELECT I.TIPOPRODUTO, I.CODIGOPRODUTO, I.REGISTROMS, I.LOTE, S.DATAVENDA, "
+    "-CASE WHEN I.TIPOPRODUTO = 'M' THEN CAST(I.QUANTIDADE AS NUMERIC(18,6)) "
+    "ELSE COALESCE(CAST(I.QUANTIDADE * I.QUANTUNIDADEINSUMO AS NUMERIC(18,6)), 0) END "
+    "FROM SAIDACONTROLADOS S JOIN ITENSSAIDACONTROLADOS I ON I.SEQUENCIALSAIDA = S.SEQUENCIAL + 0 "
+    "WHERE S.DATAVENDA >= :DE "
+    "UNION ALL SELECT P.TIPO, P.CODIGOPRODUTO, P.REGISTROMS, P.LOTE, P.DATAPERDA, "
+    "-CAST(P.QUANTIDADE AS NUMERIC(18,6)) FROM ITENSPERDA P WHERE P.DATAPERDA >= :DE "
+    "UNION ALL SELECT I.TIPO, I.CODIGOPRODUTO, I.REGISTROMS, I.LOTE, T.DATATRANSFERENCIA, "
+    "-CAST(I.QUANTIDADE AS NUMERIC(18,6)) "
+    "FROM TRANSFERENCIAANVISA T JOIN ITENSTRANSFERENCIAANVISA I ON I.SEQUENCIALTRANSFERENCIA = T.SEQUENCIAL + 0 "
+    "WHERE T.DATATRANSFERENCIA >= :DE";
+
+struct TipoEstoque {
+    QChar tipo;           // M, I, T
+    const char* secao;    // the file's group of that stock
+    const char* estoque;  // rows: code, registration, batch, quantity
+};
+
+const TipoEstoque kTiposEstoque[] = {
+    {QLatin1Char('M'), "medicamentos", "SELECT CODIGOPRODUTO, REGISTROMS, LOTE, QUANTIDADE FROM ESTOQUEANVISA"},
+    {QLatin1Char('I'), "insumos", "SELECT CODIGOINSUMO, '', LOTE, QUANTIDADE FROM ESTOQUEINSUMO"},
+    {QLatin1Char('T'), "medicamentos", "SELECT CODIGOPRODUTO, '', LOTE, QUANTIDADE FROM ESTOQUETRANSFORMACAO"},
+};
+
+// The stock at the end of each day of the period: today's recorded stock less every movement
+// dated from the period's first day on gives the opening balance; the period's movements are
+// then added day by day. The first day a batch ends below zero is reported, once per batch.
+void verificarEstoque(data::TDatacliente& dm, const PeriodoEnvio& periodo, std::vector<ProblemaEnvio>& problemas) {
+    using Chave = std::tuple<QString, QString, QString>;  // code, registration (medicines), batch
+    struct Lote {
+        qint64 depois = 0;                  // every movement from the first day on
+        std::map<QDate, qint64> noPeriodo;  // the period's movements by day
+        QString codigoArquivo;              // registration or DCB as the file writes it
+    };
+    std::map<QChar, std::map<Chave, Lote>> porTipo;
+    for (const fb::Row& r : dm.Consultar(QString::fromLatin1(kMovimentosDesde), {{QStringLiteral("DE"), periodo.de}})) {
+        const QString tipo = semBrancosFinais(r.at(0)).toUpper();
+        if (tipo.size() != 1) continue;
+        const bool medicamento = tipo == QLatin1String("M");
+        const QString registro = semBrancosFinais(r.at(2));
+        Lote& l = porTipo[tipo.front()]
+                         [{semBrancosFinais(r.at(1)), medicamento ? registro : QString(), semBrancosFinais(r.at(3))}];
+        const qint64 q = seisCasas(r.at(5));
+        l.depois += q;
+        const QDate d = r.at(4).toDate();
+        if (d <= periodo.ate) {
+            l.noPeriodo[d] += q;
+            if (l.codigoArquivo.isEmpty()) l.codigoArquivo = registro;
+        }
+    }
+    for (const TipoEstoque& t : kTiposEstoque) {
+        const auto lotes = porTipo.find(t.tipo);
+        if (lotes == porTipo.end()) continue;
+        std::map<Chave, qint64> atual;
+        for (const fb::Row& r : dm.Consultar(QString::fromLatin1(t.estoque)))
+            atual[{semBrancosFinais(r.at(0)), semBrancosFinais(r.at(1)), semBrancosFinais(r.at(2))}] +=
+                seisCasas(r.at(3));
+        for (const auto& [chave, l] : lotes->second) {
+            if (l.noPeriodo.empty()) continue;
+            const auto it = atual.find(chave);
+            qint64 saldo = (it == atual.end() ? 0 : it->second) - l.depois;
+            for (const auto& [dia, q] : l.noPeriodo) {
+                saldo += q;
+                if (saldo >= 0) continue;
+                const QString& lote = std::get<2>(chave);
+                QString produto;
+                if (t.tipo == QLatin1Char('M'))
+                    produto = QStringLiteral("Registro MS %1 lote %2").arg(std::get<1>(chave), lote);
+                else if (t.tipo == QLatin1Char('I'))
+                    produto = QStringLiteral("DCB %1 lote %2").arg(l.codigoArquivo, lote);
+                else
+                    produto = QStringLiteral("Manipulado %1 lote %2").arg(std::get<0>(chave), lote);
+                problemas.push_back(
+                    {QString::fromLatin1(t.secao), QStringLiteral("Estoque de %1").arg(br(dia)),
+                     QStringLiteral("quantidade"),
+                     QStringLiteral("O estoque do lote fica negativo (%1) no fim do dia %2: falta registrar uma "
+                                    "entrada ou uma saída foi lançada a mais.")
+                         .arg(quantidade(saldo), br(dia)),
+                     QStringLiteral("Cadastro de Entradas"), produto});
+                break;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<ProblemaEnvio> VerificarDocumento(const QByteArray& xml) {
@@ -462,10 +667,31 @@ std::vector<ProblemaEnvio> VerificarDocumento(const QByteArray& xml) {
     return problemas;
 }
 
+PeriodoEnvio PeriodoMovimentacao(const QDate& de, const QDate& ate) {
+    PeriodoEnvio p;
+    p.tipo = TTipoEnvio::TEArquivo;
+    p.dataMinima = p.de = de;
+    p.dataMaxima = p.ate = ate;
+    return p;
+}
+
+PeriodoEnvio PeriodoInventario(const QDate& data) {
+    PeriodoEnvio p;
+    p.tipo = TTipoEnvio::TEInventario;
+    p.dataMinima = p.dataMaxima = p.de = p.ate = data;
+    return p;
+}
+
 std::vector<ProblemaEnvio> VerificarEnvio(data::TDatacliente& dm, const PeriodoEnvio& periodo) {
     const QByteArray xml =
-        periodo.inventario ? DocumentoInventario(dm, periodo.de) : DocumentoMovimentacao(dm, periodo.de, periodo.ate);
-    return VerificarDocumento(xml);
+        periodo.inventario() ? DocumentoInventario(dm, periodo.de) : DocumentoMovimentacao(dm, periodo.de, periodo.ate);
+    std::vector<ProblemaEnvio> problemas;
+    verificarPeriodo(dm, periodo, problemas);
+    auto doArquivo = VerificarDocumento(xml);
+    problemas.insert(problemas.end(), std::make_move_iterator(doArquivo.begin()),
+                     std::make_move_iterator(doArquivo.end()));
+    if (!periodo.inventario() && periodo.de <= periodo.ate) verificarEstoque(dm, periodo, problemas);
+    return problemas;
 }
 
 }  // namespace sngpc

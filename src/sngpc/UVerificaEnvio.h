@@ -4,6 +4,8 @@
 // published schema (shipped with the program) and looks for the causes of refusal that the
 // schema cannot see (period chaining, negative stock, a registration under two classes).
 
+#include "sngpc/URegrasEnvio.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -17,15 +19,10 @@ class TDatacliente;
 
 namespace sngpc {
 
-// What would be sent: the movement file of de..ate, or the inventory file of date `de`.
-struct PeriodoEnvio {
-    bool inventario = false;
-    QDate de;
-    QDate ate;
-
-    static PeriodoEnvio Movimentacao(const QDate& de, const QDate& ate) { return {false, de, ate}; }
-    static PeriodoEnvio Inventario(const QDate& data) { return {true, data, data}; }
-};
+// The file to check is given as the sending form's offer (URegrasEnvio.h) with the chosen
+// period: the inventory file of `de` when inventario(), else the movement file of de..ate.
+PeriodoEnvio PeriodoMovimentacao(const QDate& de, const QDate& ate);
+PeriodoEnvio PeriodoInventario(const QDate& data);
 
 // One reason ANVISA would refuse the file.
 struct ProblemaEnvio {

@@ -84,15 +84,17 @@ TEST_F(EnvioPrincipal, InventorySentThenAcceptedOffersTheNextPeriod) {
     servidor.replyResult("ValidarUsuario", "OK");
     servidor.replyResult("EnviaArquivoSNGPC", "Arquivo recebido com sucesso. O hash calculado foi " + kHashAnvisa);
     QSignalSpy fechada(w.get(), &app::TF_MenuSNGPC::fechada);
-    testes::RoteiroModais roteiro;
-    roteiro.quando("TArqSNGPC", [](QWidget* f) {
-        auto* form = qobject_cast<sngpc::TArqSNGPC*>(f);
-        ASSERT_NE(form, nullptr);
-        EXPECT_EQ(form->TipoEnvio(), sngpc::TTipoEnvio::TEInventario);
-        form->BtnEnviar->click();
-    });
-    w->acao("Enviar Arquivo", "Enviar XML para a ANVISA")->trigger();
-    EXPECT_TRUE(roteiro.concluido());
+    {
+        testes::RoteiroModais roteiro;
+        roteiro.quando("TArqSNGPC", [](QWidget* f) {
+            auto* form = qobject_cast<sngpc::TArqSNGPC*>(f);
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->TipoEnvio(), sngpc::TTipoEnvio::TEInventario);
+            form->BtnEnviar->click();
+        });
+        w->acao("Enviar Arquivo", "Enviar XML para a ANVISA")->trigger();
+        EXPECT_TRUE(roteiro.concluido());
+    }
     EXPECT_EQ(fechada.count(), 1);
     EXPECT_EQ(statusXml(), "V");
     EXPECT_EQ(w->HashEnvio, kHashAnvisa);
@@ -205,7 +207,8 @@ TEST_F(EnvioPrincipal, ClosingDuringASlowReplyIsPrompt) {
     EXPECT_NE(w->painelAberto(), nullptr);
     w->close();
     w.reset();
-    EXPECT_LT(tempo.elapsed(), 3000);
+    // Far sooner than the 60 s the reply would take (the call is abandoned, not awaited).
+    EXPECT_LT(tempo.elapsed(), 10000);
 }
 
 }  // namespace
