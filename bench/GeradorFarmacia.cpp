@@ -21,6 +21,12 @@ QString dcb(int i) {
     return QString::number(1000 + i);
 }
 
+// The pharmacy, its pharmacist, its distributor and the branch it transfers to (valid check digits).
+const char kCnpjEmpresa[] = "11.222.333/0001-81";
+const char kCpfResponsavel[] = "12345678909";
+const char kCnpjFornecedor[] = "12345678000195";
+const char kCnpjFilial[] = "11444777000161";
+
 struct Gerador {
     fb::Attachment& att;
     std::mt19937 rnd;
@@ -66,6 +72,14 @@ FarmaciaGerada preencherFarmacia(const fb::ConnectionParams& params, const Farma
     const QDate hoje = fb::Statement(t, QStringLiteral("SELECT CURRENT_DATE FROM RDB$DATABASE")).scalar().toDate();
     r.inventario = hoje.addDays(-366);
 
+    // The company data every file carries in its header.
+    {
+        fb::Statement emp(t, QStringLiteral("UPDATE PADRAO SET CGC = :C, CPFRESPONSAVELANVISA = :F"));
+        emp.set("C", QString::fromLatin1(kCnpjEmpresa));
+        emp.set("F", QString::fromLatin1(kCpfResponsavel));
+        emp.execute();
+    }
+
     // Registries and the inventory: two batches per medicine, one per raw material.
     {
         // Raw materials (and so the principles made of them) spread over the lists and both classes.
@@ -96,7 +110,8 @@ FarmaciaGerada preencherFarmacia(const fb::ConnectionParams& params, const Farma
         fb::Statement inv(
             t, QStringLiteral(
                    "INSERT INTO INVENTARIOANVISA (TIPO, CODIGO, LOTE, NOME, APRESENTACAO, QUANTIDADE, REGISTROMS, "
-                   "VENCIMENTO, UNIDADEMEDIDA, CLASSETERAPEUTICA) VALUES (:T, :C, :L, :N, :A, :Q, :R, :V, :U, 'C')"));
+                   "VENCIMENTO, UNIDADEMEDIDA, CLASSETERAPEUTICA, CNPJFORNECEDOR) "
+                   "VALUES (:T, :C, :L, :N, :A, :Q, :R, :V, :U, 'C', :F)"));
         for (int i = 0; i < f.medicamentos; ++i)
             for (int l = 0; l < 2; ++l) {
                 inv.set("T", "M");
@@ -108,6 +123,7 @@ FarmaciaGerada preencherFarmacia(const fb::ConnectionParams& params, const Farma
                 inv.set("R", registro(i));
                 inv.set("V", hoje.addYears(2));
                 inv.set("U", "Cx");
+                inv.set("F", QVariant());
                 inv.execute();
             }
         for (int i = 0; i < f.insumos; ++i) {
@@ -120,6 +136,7 @@ FarmaciaGerada preencherFarmacia(const fb::ConnectionParams& params, const Farma
             inv.set("R", QStringLiteral("0") + dcb(i));
             inv.set("V", hoje.addYears(2));
             inv.set("U", "Gr");
+            inv.set("F", QString::fromLatin1(kCnpjFornecedor));
             inv.execute();
         }
         fb::Statement grava(t, QStringLiteral("EXECUTE PROCEDURE PROC_GRAVAINVENTARIO(:U, :D)"));
@@ -147,14 +164,13 @@ FarmaciaGerada preencherFarmacia(const fb::ConnectionParams& params, const Farma
         QStringLiteral(
             "EXECUTE PROCEDURE PROC_SAIDACONTROLADOS(:CR, :DV, '2', :NN, :DP, 'DR. FULANO', '12345', 'CRM', 'SP', "
             "'COMPRADOR', '1', '123456', 'SSP', 'SP', NULL, NULL, NULL, NULL, '1', :TP, :CP, :RM, :L, :Q, NULL, :UF, "
-            ":QU, :UM, NULL, NULL, NULL)"));
+            ":QU, :UM, NULL, NULL, :CF)"));
     fb::Statement entrada(m, QStringLiteral("EXECUTE PROCEDURE PROC_ENTRADACONTROLADOS(:CN, 'C', :D, :D, :NN, "
-                                            "'11222333000181', :T, :C, :R, :L, :V, :Q, "
-                                            ":U, NULL, NULL, 'C')"));
+                                            ":CF, :T, :C, :R, :L, :V, :Q, :U, NULL, NULL, 'C')"));
     fb::Statement perda(m,
                         QStringLiteral("EXECUTE PROCEDURE PROC_CADASTRAPERDA(:D, :T, :C, '1', :R, :L, :Q, :U, NULL)"));
-    fb::Statement transf(m, QStringLiteral("EXECUTE PROCEDURE PROC_TRANSFERENCIAANVISA(:CN, :D, :D, :NN, "
-                                           "'11444777000161', :T, :C, :R, :L, :Q, :U, NULL)"));
+    fb::Statement transf(m, QStringLiteral("EXECUTE PROCEDURE PROC_TRANSFERENCIAANVISA(:CN, :D, :D, :NN, :CD, :T, "
+                                           ":C, :R, :L, :Q, :U, NULL)"));
 
     auto medicamento = [&](int& i, QString& lote) {
         i = g.sorteio(f.medicamentos);
@@ -177,6 +193,8 @@ FarmaciaGerada preencherFarmacia(const fb::ConnectionParams& params, const Farma
                 const int ins = g.sorteio(f.insumos);
                 saida.set("TP", "I");
                 saida.set("CP", dcb(ins));
+                saida.set("RM", QStringLiteral("0") + dcb(ins));  // the DCB, as the sale window copies it
+                saida.set("CF", QString::fromLatin1(kCnpjFornecedor));
                 saida.set("L", "LI");
                 saida.set("Q", 30);
                 saida.set("QU", fb::toVariant(fb::Decimal{500000, 6}));
@@ -202,6 +220,7 @@ FarmaciaGerada preencherFarmacia(const fb::ConnectionParams& params, const Farma
         entrada.set("CN", 0);
         entrada.set("D", d);
         entrada.set("NN", QString::number(g.itens % 999999));
+        entrada.set("CF", QString::fromLatin1(kCnpjFornecedor));
         const int cod = entrada.execute().at(0).toInt();
         for (int k = 0; k < nItens; ++k) {
             int i;
@@ -210,6 +229,7 @@ FarmaciaGerada preencherFarmacia(const fb::ConnectionParams& params, const Farma
             entrada.clearParams();
             entrada.set("CN", cod);
             entrada.set("D", d);
+            entrada.set("CF", QString::fromLatin1(kCnpjFornecedor));
             entrada.set("T", "M");
             entrada.set("C", codigoMed(i));
             entrada.set("R", registro(i));
@@ -249,12 +269,14 @@ FarmaciaGerada preencherFarmacia(const fb::ConnectionParams& params, const Farma
             transf.clearParams();
             transf.set("CN", 0);
             transf.set("D", d);
-            transf.set("NN", QStringLiteral("T%1").arg(g.itens % 99999));
+            transf.set("NN", QString::number(g.itens % 99999));  // invoice numbers are whole numbers
+            transf.set("CD", QString::fromLatin1(kCnpjFilial));
             const int cod = transf.execute().at(0).toInt();
             int i;
             QString lote;
             medicamento(i, lote);
             transf.set("CN", cod);
+            transf.set("CD", QString::fromLatin1(kCnpjFilial));
             transf.set("T", "M");
             transf.set("C", codigoMed(i));
             transf.set("R", registro(i));

@@ -332,6 +332,7 @@ void TF_MenuSNGPC::criarMenus() {
         }
         EnviarArquivo(this, dm_, sessao());
     });
+    entrada(m, QStringLiteral("Histórico de Envios"), [this] { HistoricoEnvios(this, dm_, sessao()); });
 
     m = novoMenu(QStringLiteral("Backup"));
     entrada(m, QStringLiteral("Fazer o Backup"), [this] { FazerBackup(this, dm_, sessao()); });

@@ -3,6 +3,7 @@
 #include "app/FBackup.h"
 #include "app/FMenuSNGPC.h"
 #include "common/Janelas.h"
+#include "data/UDatacliente.h"
 #include "registries/FCadInsumos.h"
 #include "registries/FCadProduto.h"
 #include "registries/FCompradores.h"
@@ -10,7 +11,16 @@
 #include "registries/FLaboratorios.h"
 #include "registries/FPrescritores.h"
 #include "reports/Relatorios.h"
+#include "sngpc/FArqSNGPC.h"
+#include "sngpc/FHistoricoEnvios.h"
 #include "sngpc/UConfProtocolo.h"
+#include "sngpc/UEnvio.h"
+#include "sngpc/UHistoricoEnvios.h"
+#include "sngpc/UStatusSNGPC.h"
+#include "sngpc/UThreadSNGPC.h"
+
+#include <QPointer>
+#include <QTimer>
 
 namespace app::funcoes {
 
@@ -117,14 +127,100 @@ void FinalizarInventario(QWidget* p, data::TDatacliente&, const data::Sessao&) {
 void ProtocoloComunicacao(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     AbrirJanela(p, [](QWidget* pai) { return new TFrmConfProtocolo(pai); });
 }
-void EnviarArquivo(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "SNGPC - Geração de Arquivo");
+namespace {
+
+// The status thread of a main window, when running.
+sngpc::TThreadSNGPC* threadStatus(QObject* principal) {
+    return principal
+               ? principal->findChild<sngpc::TThreadSNGPC*>(QStringLiteral("ThreadSNGPC"), Qt::FindDirectChildrenOnly)
+               : nullptr;
 }
+
+void definirEntradas(TF_MenuSNGPC& p, sngpc::TThreadSNGPC& t) {
+    QString endereco;
+    try {
+        endereco = sngpc::EnderecoServicoAtual(p.datacliente());
+    } catch (const std::exception&) {
+        endereco = EnderecoServicoConfigurado(p.datacliente().configuracao());
+    }
+    t.DefinirEntradas({p.Usuario, p.Senha, p.CNPJ, p.HashPadrao, p.HashEnvio}, endereco);
+}
+
+// One reply of the status thread, on the user-interface thread: never during a sending.
+void aplicarStatus(QPointer<TF_MenuSNGPC> p, QPointer<sngpc::TThreadSNGPC> t, const sngpc::RespostaStatus& r) {
+    if (!p || !t || t->parando()) return;
+    if (sngpc::EnvioEmAndamento()) {
+        QTimer::singleShot(500, p, [p, t, r] { aplicarStatus(p, t, r); });
+        return;
+    }
+    if (r.semHash) {
+        p->MostrarLuz(TF_MenuSNGPC::Luz::Preto);
+        p->setTextoStatus(QString::fromUtf8(sngpc::kSemHash));
+        t->Continuar(sngpc::CorStatus::SemResposta);
+        return;
+    }
+    p->RetornoThread = r.texto;
+    sngpc::VeredictoStatus v;
+    try {
+        v = sngpc::InterpretaStatus(p->datacliente(), r.texto);
+    } catch (const std::exception&) {
+        v = {};  // the database did not answer: the next round tries again
+    }
+    if (!r.bruta.isEmpty()) {
+        try {
+            sngpc::AnexarStatus(p->datacliente().configuracao().pasta(), {r.hashConsultado}, r.bruta);
+        } catch (const std::exception&) {
+        }
+    }
+    const std::pair<sngpc::CorStatus, TF_MenuSNGPC::Luz> luzes[] = {
+        {sngpc::CorStatus::Verde, TF_MenuSNGPC::Luz::Verde},
+        {sngpc::CorStatus::Vermelho, TF_MenuSNGPC::Luz::Vermelho},
+        {sngpc::CorStatus::Amarelo, TF_MenuSNGPC::Luz::Amarelo},
+        {sngpc::CorStatus::Preto, TF_MenuSNGPC::Luz::Preto},
+    };
+    for (const auto& [cor, luz] : luzes)
+        if (v.cor == cor) {
+            p->MostrarLuz(luz);
+            p->setTextoStatus(v.frase);
+        }
+    t->Continuar(v.cor, v.datasIlegiveis);
+}
+
+}  // namespace
+
+void EnviarArquivo(QWidget* p, data::TDatacliente& dm, const data::Sessao& s) {
+    QPointer<TF_MenuSNGPC> principal = qobject_cast<TF_MenuSNGPC*>(p);
+    const auto atualizar = [principal] {
+        if (!principal) return;
+        principal->AtualizarCredenciais();
+        if (auto* t = threadStatus(principal)) definirEntradas(*principal, *t);
+    };
+    if (sngpc::AbrirArqSNGPC(p, dm, s, atualizar) && principal) principal->close();
+}
+
+void HistoricoEnvios(QWidget* p, data::TDatacliente& dm, const data::Sessao&) {
+    sngpc::AbrirHistoricoEnvios(p, dm.configuracao().pasta());
+}
+
 void IniciarThreadSNGPC(TF_MenuSNGPC& p) {
-    // Until the status thread arrives no status check runs: show the light and sentence of a
-    // database with no sending to follow, never a "communicating" that never ends.
-    p.MostrarLuz(TF_MenuSNGPC::Luz::Preto);
-    p.setTextoStatus(QStringLiteral("Não há nenhum hash de envio cadastrado"));
+    if (threadStatus(&p)) return;
+    // Nothing to track: said at once, as every round of the thread then says it again.
+    if (p.HashPadrao.trimmed().isEmpty() && p.HashEnvio.trimmed().isEmpty()) {
+        p.MostrarLuz(TF_MenuSNGPC::Luz::Preto);
+        p.setTextoStatus(QString::fromUtf8(sngpc::kSemHash));
+    }
+    auto* t = new sngpc::TThreadSNGPC(&p);
+    t->setObjectName(QStringLiteral("ThreadSNGPC"));
+    definirEntradas(p, *t);
+    QPointer<TF_MenuSNGPC> janela(&p);
+    QPointer<sngpc::TThreadSNGPC> thread(t);
+    QObject::connect(t, &sngpc::TThreadSNGPC::respostaRecebida, &p,
+                     [janela, thread](const sngpc::RespostaStatus& r) { aplicarStatus(janela, thread, r); });
+    // Closing the window ends the thread's wait or call at once; the object waits for it when freed.
+    QObject::connect(&p, &TF_MenuSNGPC::fechada, t, &sngpc::TThreadSNGPC::Parar, Qt::DirectConnection);
+    QObject::connect(
+        &p, &QObject::destroyed, t, [t] { t->Parar(); }, Qt::DirectConnection);
+    t->start(QThread::LowPriority);
 }
 
 void FazerBackup(QWidget* p, data::TDatacliente& dm, const data::Sessao&) {

@@ -69,8 +69,9 @@ void FinalizarInventario(QWidget* pai, data::TDatacliente& dm, const data::Sessa
 // SNGPC sending and its status.
 void ProtocoloComunicacao(QWidget* pai, data::TDatacliente& dm, const data::Sessao& sessao);  // TFrmConfProtocolo
 void EnviarArquivo(QWidget* pai, data::TDatacliente& dm, const data::Sessao& sessao);         // TArqSNGPC
-// Starts the status thread at lower-than-normal priority (it arrives with the sending functions); it
-// reports to the main window's light and status text.
+void HistoricoEnvios(QWidget* pai, data::TDatacliente& dm, const data::Sessao& sessao);       // THistoricoEnvios
+// Starts the status thread at lower-than-normal priority; its replies light the main window's status
+// on the user-interface thread. It stops when the window closes.
 void IniciarThreadSNGPC(TF_MenuSNGPC& principal);
 
 // Backup and restore.

@@ -25,7 +25,8 @@ void GravarInicioEnvio(data::TDatacliente& dm, bool inventario, const QDate& d, 
     dm.GarantirConexao();
     fb::Transaction t(dm.IBVordane());
     fb::Statement(t, QStringLiteral("DELETE FROM VALIDACAOANVISA")).execute();
-    fb::Statement(t, QStringLiteral("UPDATE PADRAO SET ULTIMOHASH = NULL")).execute();
+    // The last file's hash and last day go together: a direct sending records both.
+    fb::Statement(t, QStringLiteral("UPDATE PADRAO SET ULTIMOHASH = NULL, DATAULTIMOARQUIVOANVISA = NULL")).execute();
     if (inventario) {
         fb::Statement(t, QStringLiteral("DELETE FROM GRAVACAOINVENTARIO")).execute();
         data::GravarRegistro(t, QStringLiteral("GRAVACAOINVENTARIO"), {{QStringLiteral("DATA"), d}}, {},

@@ -1,9 +1,13 @@
 // SNGPC subcommands: the two XML files, the package and its hash, and the web-service calls.
+#include "cli/CmdSngpcVerificar.h"
 #include "cli/Comandos.h"
 #include "data/UDatacliente.h"
 #include "sngpc/SNGPC_WS.h"
+#include "sngpc/UEnvio.h"
 #include "sngpc/UFuncoesSNGPC.h"
+#include "sngpc/UHistoricoEnvios.h"
 #include "sngpc/UPacote.h"
+#include "sngpc/UStatusSNGPC.h"
 
 #include <QDate>
 #include <QDir>
@@ -74,14 +78,119 @@ const cli::Registro hashPacote("hash-pacote", "hash-pacote ARQUIVO         mostr
 // Exit code when the service answered but did not confirm success (refusal, empty or other text).
 constexpr int kRecusadoPeloServico = 3;
 
-const char kUsoSngpc[] = "uso: sngpc validar-usuario | sngpc enviar PACOTE | sngpc consultar HASH";
+const char kUsoSngpc[] =
+    "uso: sngpc validar-usuario | enviar PACOTE | consultar HASH | periodo | enviar-periodo [--ate D] | status | "
+    "historico | verificar [--de D1 --ate D2 | --inventario D]";
+
+QString iso(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// The offer of the sending form: kind, first and last day.
+int periodo(cli::Contexto& c) {
+    auto dm = c.abrirBanco();
+    const sngpc::PeriodoEnvio p = sngpc::OfertaAtual(*dm);
+    const QString tipo = !p.podeEnviar()  ? QStringLiteral("nenhum")
+                         : p.inventario() ? QStringLiteral("inventario")
+                                          : QStringLiteral("movimentacao");
+    c.out << "tipo: " << tipo << "\n"
+          << "de: " << iso(p.de) << "\n"
+          << "ate: " << iso(p.ate) << "\n";
+    if (p.semDiasParaEnviar)
+        c.out << "situacao: Não é possível enviar arquivos na data de hoje\n";
+    else if (p.validando())
+        c.out << "situacao: " << sngpc::LegendaTipoEnvio(p.tipo) << "\n";
+    return 0;
+}
+
+// Direct sending of the offered file, as the form sends it (the program does not close).
+int enviarPeriodo(cli::Contexto& c) {
+    const QString ateTexto = c.opcao(QStringLiteral("--ate"));
+    QDate ate;
+    if (!ateTexto.isEmpty()) ate = dataOpcao(c, QStringLiteral("--ate"));
+    auto dm = c.abrirBanco();
+    const sngpc::PeriodoEnvio p = sngpc::OfertaAtual(*dm);
+    if (!p.podeEnviar())
+        throw cli::ErroComando{p.validando() ? sngpc::LegendaTipoEnvio(p.tipo) + QStringLiteral(": nada a enviar.")
+                                             : QStringLiteral("Não é possível enviar arquivos na data de hoje")};
+    if (!ate.isValid()) ate = p.ate;
+    if (const auto r = sngpc::ValidarPeriodoEscolhido(p, p.de, ate)) throw cli::ErroComando{r->mensagem};
+    const sngpc::DadosEmpresaEnvio e = sngpc::LerDadosEmpresaEnvio(*dm);
+    if (const auto r = sngpc::ValidarCredenciaisEnvio(e.cpfResponsavel, e.email, e.senha))
+        throw cli::ErroComando{r->recusa.mensagem};
+    CredenciaisSNGPC cred = ObterCredenciaisSNGPC(*dm);
+    sngpc::OpcoesEnvio opcoes;
+    opcoes.usuario = QStringLiteral("farmavigil-cli");
+    sngpc::ResultadoEnvio r;
+    try {
+        r = sngpc::EnviarDireto(*dm, p, ate, ObterClienteSNGPC(sngpc::EnderecoServicoAtual(*dm)), cred, opcoes);
+    } catch (const ESNGPCErro& e) {
+        throw cli::ErroComando{TextoSemControle(QString::fromUtf8(e.what()))};
+    }
+    if (!r.usuarioValido) {
+        c.err << TextoSemControle(r.respostaUsuario) << "\n";
+        return kRecusadoPeloServico;
+    }
+    if (!r.recebido) {
+        c.err << TextoSemControle(r.respostaEnvio) << "\n";
+        return kRecusadoPeloServico;
+    }
+    c.out << r.hashAnvisa << "\n";
+    return 0;
+}
+
+// One round of the status check: the row and the history updated, the sentence printed. Exit 0
+// when a reply was read, 3 when ANVISA rejected the file, 1 when the service did not answer.
+int status(cli::Contexto& c) {
+    auto dm = c.abrirBanco();
+    const sngpc::DadosEmpresaEnvio e = sngpc::LerDadosEmpresaEnvio(*dm);
+    const auto ultimo = sngpc::LerUltimoEnvio(*dm);
+    const CredenciaisSNGPC cred = ObterCredenciaisSNGPC(*dm);
+    const sngpc::EntradasStatus entradas{cred.email, SenhaEnviadaSNGPC(cred.senha), cred.cnpj, e.ultimoHash,
+                                         ultimo ? ultimo->hash : QString()};
+    const sngpc::RespostaStatus r =
+        sngpc::ConsultaStatusTransmissao(entradas, ObterClienteSNGPC(sngpc::EnderecoServicoAtual(*dm)));
+    if (r.semHash) {
+        c.out << QString::fromUtf8(sngpc::kSemHash) << "\n";
+        return 0;
+    }
+    if (r.texto.isEmpty()) throw cli::ErroComando{QStringLiteral("O serviço da ANVISA não respondeu.")};
+    try {
+        sngpc::AnexarStatus(dm->configuracao().pasta(), {r.hashConsultado}, r.bruta);
+    } catch (const std::exception&) {
+    }
+    const sngpc::VeredictoStatus v = sngpc::InterpretaStatus(*dm, r.texto);
+    if (v.datasIlegiveis) {
+        c.err << "O período da resposta não pôde ser lido; nada foi alterado.\n";
+        return 1;
+    }
+    c.out << TextoSemControle(v.frase) << "\n";
+    return v.cor == sngpc::CorStatus::Vermelho ? kRecusadoPeloServico : 0;
+}
+
+int historico(cli::Contexto& c) {
+    for (const sngpc::EnvioHistorico& e : sngpc::ListarHistorico(c.pasta))
+        c.out << e.quando.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << "\t"
+              << (e.inventario ? "inventario" : "movimentacao") << "\t" << iso(e.de) << "\t" << iso(e.ate) << "\t"
+              << e.modo << "\t" << e.usuario << "\t" << e.hash << "\t" << e.hashAnvisa << "\t"
+              << QDir::toNativeSeparators(e.pasta) << "\n";
+    return 0;
+}
 
 const cli::Registro sngpc(
     "sngpc",
     "sngpc validar-usuario | enviar PACOTE | consultar HASH  chama o serviço SNGPC da ANVISA (nada é gravado; "
-    "saída 3 quando a ANVISA não confirma o sucesso)",
+    "saída 3 quando a ANVISA não confirma o sucesso)\n  "
+    "sngpc periodo | enviar-periodo [--ate D] | status | historico  o envio como a tela de envio o faz\n  "
+    "sngpc verificar [--de D1 --ate D2 | --inventario D]  lista o que a ANVISA recusaria no arquivo (saída 1 "
+    "quando há problemas)",
     [](cli::Contexto& c) {
         const QString operacao = c.posicional(0);
+        if (operacao == QLatin1String("verificar")) return cli::SngpcVerificar(c);
+        if (operacao == QLatin1String("periodo")) return periodo(c);
+        if (operacao == QLatin1String("enviar-periodo")) return enviarPeriodo(c);
+        if (operacao == QLatin1String("status")) return status(c);
+        if (operacao == QLatin1String("historico")) return historico(c);
         if (operacao != QLatin1String("validar-usuario") && operacao != QLatin1String("enviar") &&
             operacao != QLatin1String("consultar"))
             throw cli::ErroComando{QString::fromUtf8(kUsoSngpc), 2};

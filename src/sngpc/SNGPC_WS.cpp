@@ -182,6 +182,11 @@ size_t receber(char* dados, size_t tamanho, size_t n, void* usuario) {
     return total;
 }
 
+// Progress callback: a non-zero answer aborts the transfer when the caller cancels.
+int progresso(void* usuario, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(usuario)->load() ? 1 : 0;
+}
+
 }  // namespace
 
 ESNGPCErro::ESNGPCErro(Tipo tipo, const QString& mensagem, const QString& detalhe)
@@ -315,6 +320,11 @@ QString sngpcSoap::chamar(const char* operacao, std::initializer_list<Parametro>
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(tempoTotal.count()));
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (opcoes_.cancelar) {
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &progresso);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, opcoes_.cancelar);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    }
 
     const CURLcode rc = curl_easy_perform(h);
     if (recebido.excedeu || rc == CURLE_FILESIZE_EXCEEDED)

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <stdexcept>
@@ -58,6 +59,8 @@ struct OpcoesSNGPC {
     std::chrono::milliseconds envio{300000};    // whole EnviaArquivoSNGPC call
     std::chrono::milliseconds consulta{60000};  // whole call of the other operations
     qint64 limiteResposta = 1024 * 1024;        // largest reply body accepted, in bytes
+    // When set and true, a call in progress ends at once with a Conexao error (program closing).
+    const std::atomic<bool>* cancelar = nullptr;
 };
 
 // The service interface. Each operation returns the service's result text or throws

@@ -314,7 +314,8 @@ protected:
         hoje = dm->DataServidor();
         inventario = hoje.addDays(-10);
         dm->Executar("INSERT INTO GRAVACAOINVENTARIO (DATA) VALUES (:D)", {{"D", inventario}});
-        dm->Executar("UPDATE PADRAO SET ULTIMOHASH = 'HASHANTIGO'");
+        dm->Executar("UPDATE PADRAO SET ULTIMOHASH = 'HASHANTIGO', DATAULTIMOARQUIVOANVISA = :D",
+                     {{"D", hoje.addDays(-3)}});
         dm->Executar(
             "INSERT INTO VALIDACAOANVISA (DATA, HASH, STATUSXML, INICIOPERIODO, FINALPERIODO) "
             "VALUES (:D, 'HASHANTIGO', 'V', :D, :D)",
@@ -362,6 +363,7 @@ TEST_P(ProximoEnvio, ReplacesTheLastFileSentWithTheChosenStart) {
     EXPECT_EQ(r.value("ENVIOINVENTARIO").toString(), GetParam().envioInventario);
     EXPECT_EQ(r.value("STATUSXML").toString(), "A");
     EXPECT_TRUE(dm->ConsultarValor("SELECT ULTIMOHASH FROM PADRAO").isNull());
+    EXPECT_TRUE(dm->ConsultarValor("SELECT DATAULTIMOARQUIVOANVISA FROM PADRAO").isNull());
     EXPECT_EQ(dm->DataMinima(), d);
     EXPECT_EQ(dm->ConsultarValor("SELECT DATA FROM GRAVACAOINVENTARIO").toDate(), inventario);
 }
