@@ -10,6 +10,7 @@
 #include "inventory/RelInventario.h"
 #include "inventory/UInventario.h"
 #include "inventory/URegrasInventario.h"
+#include "movements/Correcoes.h"
 #include "registries/FFornecedor.h"
 #include "registries/FPesqGuia.h"
 
@@ -153,6 +154,13 @@ TInventarioAnvisa::TInventarioAnvisa(QWidget* pai, data::TDatacliente& dm, const
     Grade->setContextMenuPolicy(Qt::CustomContextMenu);
     MenuItens = new QMenu(Grade);
     MenuItens->setObjectName(QStringLiteral("MenuItens"));
+    auto* alterar = MenuItens->addAction(QStringLiteral("Alterar &Lote e/ou Quantidade"));
+    alterar->setObjectName(QStringLiteral("AlterarLoteQuantidade"));
+    connect(alterar, &QAction::triggered, this, [this] { AlterarLoteQuantidade(); });
+    auto* alterarClasse = MenuItens->addAction(QStringLiteral("Alterar Classe &Terapêutica"));
+    alterarClasse->setObjectName(QStringLiteral("AlterarClasseTerapeutica"));
+    connect(alterarClasse, &QAction::triggered, this, [this] { AlterarClasse(); });
+    connect(Grade, &QAbstractItemView::doubleClicked, this, [this] { AlterarLoteQuantidade(); });
     auto* copiarSem = MenuItens->addAction(QStringLiteral("Copiar Registro MS &sem máscara"));
     copiarSem->setObjectName(QStringLiteral("CopiarMSSemMascara"));
     connect(copiarSem, &QAction::triggered, this, [this] { CopiarRegistroMS(false); });
@@ -674,6 +682,32 @@ bool TInventarioAnvisa::acaoPermitida(const char* semLinha) {
     if (confirmado_) return recusar(QString(), QString::fromUtf8(mensagens::InventarioConfirmado));
     if (linhaAtual() < 0) return recusar(QString(), QString::fromUtf8(semLinha));
     return true;
+}
+
+void TInventarioAnvisa::AlterarLoteQuantidade() {
+    if (!acaoPermitida(mensagens::NenhumItemSelecionado)) return;
+    const bool insumo = tipoPagina() == QLatin1String(TipoInsumo);
+    const ChaveInventario chave{tipoPagina(), texto("CODIGO"), texto("REGISTROMS"), texto("LOTE")};
+    const fb::Decimal quantidade =
+        fb::Decimal::fromDouble(Modelo->value(linhaAtual(), QStringLiteral("QUANTIDADE")).toDouble(), 6);
+    // The dialog stores through this; an engine error (a batch already there) keeps it open.
+    const movements::GravarLinhaInventario gravar = [this, chave, insumo](const movements::LinhaInventario& n) {
+        AlterarLinha(dm_, chave, n.lote, n.quantidade,
+                     insumo ? std::optional<QString>(n.cnpjFornecedor) : std::nullopt);
+    };
+    const auto alterada = insumo ? movements::AlterarQuantInsumo(this, dm_, sessao_, chave.lote, quantidade,
+                                                                 texto("CNPJFORNECEDOR"), gravar)
+                                 : movements::AlterarQuantidade(this, chave.lote, quantidade, gravar);
+    if (alterada) AtualizarLista();
+}
+
+void TInventarioAnvisa::AlterarClasse() {
+    if (!acaoPermitida(mensagens::NenhumItemSelecionado)) return;
+    if (tipoPagina() != QLatin1String(TipoMedicamento)) return;
+    if (!movements::AlterarClasseTerapeutica(this, dm_, sessao_, texto("REGISTROMS"))) return;
+    AtualizarLista();
+    if (EdtRegistroMS) AplicarClasseConhecida(EdtRegistroMS, CbClasse);
+    if (EdtRegistroProduto) AplicarClasseConhecida(EdtRegistroProduto, CbClasseProduto);
 }
 
 void TInventarioAnvisa::CopiarRegistroMS(bool comMascara) {

@@ -96,7 +96,9 @@ public:
     void BtnExcluirClick();
     void BtnConfirmarClick();
     void BtnImprimirClick();
-    // Row actions of the list's menu.
+    // Row actions of the list's menu (and double-click).
+    void AlterarLoteQuantidade();
+    void AlterarClasse();
     void CopiarRegistroMS(bool comMascara);
     void CopiarCodigoBarras();
 

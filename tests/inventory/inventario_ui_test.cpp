@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 using inventariotest::Inventario;
 using namespace inventory;
@@ -249,6 +250,79 @@ TEST_F(JanelaInventario, DeletionAsksAndCopiesGoToTheClipboard) {
                                                QString::fromUtf8(mensagens::NenhumItemSelecionado)}));
 }
 
+// The next modal window must be `nome`; `acao` runs on it (and must close it).
+class QuandoModal {
+public:
+    QuandoModal(const char* nome, std::function<void(QWidget*)> acao) : nome_(QLatin1String(nome)) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this, acao] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible() || w->property("visto").toBool()) return;
+            w->setProperty("visto", true);
+            vistas << w->objectName();
+            if (w->objectName() == nome_)
+                QTimer::singleShot(0, w, [w, acao] { acao(w); });
+            else
+                QTimer::singleShot(0, w, &QWidget::close);
+        });
+        timer_.start();
+    }
+    QStringList vistas;
+
+private:
+    QString nome_;
+    QTimer timer_;
+};
+
+TEST_F(JanelaInventario, RowDialogsChangeBatchQuantitySupplierAndClass) {
+    insumo("123", "MORFINA");
+    linha("M", "7891000000011", "1234567890123", "L1", "3");
+    linha("I", "123", "00123", "L3", "0.5");
+    auto& j = abrir();
+    selecionar(j.Grade, 0);
+    {
+        QuandoModal m("TFrmAlteraQuantidade", [](QWidget* d) {
+            d->findChild<QLineEdit*>("edtLote")->setText("L5");
+            d->findChild<QLineEdit*>("edtQuantidade")->setText("7,5");
+            d->findChild<QPushButton*>("btnOK")->click();
+        });
+        j.AlterarLoteQuantidade();
+        EXPECT_EQ(m.vistas, QStringList{"TFrmAlteraQuantidade"});
+    }
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM INVENTARIOANVISA WHERE TIPO = 'M' AND LOTE = 'L5' AND QUANTIDADE = 7.5"), 1);
+    EXPECT_EQ(j.Modelo->value(0, "LOTE").toString(), "L5");
+
+    // The class correction of the row's registration; the known class is applied again.
+    digitar(j.EdtRegistroMS, "1234567890123");
+    EXPECT_EQ(j.CbClasse->currentText(), "CONTROLADO");
+    selecionar(j.Grade, 0);
+    {
+        QuandoModal m("TFrmCorrecaoClasseTerapeutica", [](QWidget* d) {
+            auto* cb = d->findChild<QComboBox*>("cbClasse");
+            cb->setCurrentIndex(cb->findText("ANTIMICROBIANO"));
+            d->findChild<QPushButton*>("btnAlterar")->click();
+        });
+        j.AlterarClasse();
+    }
+    EXPECT_EQ(valor("SELECT CLASSETERAPEUTICA FROM INVENTARIOANVISA WHERE TIPO = 'M'").toString(), "A");
+    EXPECT_EQ(j.CbClasse->currentText(), "ANTIMICROBIANO");
+    EXPECT_FALSE(j.CbClasse->isEnabled());
+
+    j.PageControl->setCurrentWidget(j.TabInsumos);
+    selecionar(j.Grade, 0);
+    {
+        QuandoModal m("TFrmAlteraQuantInsumo", [](QWidget* d) {
+            d->findChild<QLineEdit*>("edtQuantidade")->setText("0,75");
+            d->findChild<QPushButton*>("btnOK")->click();
+        });
+        j.AlterarLoteQuantidade();
+    }
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM INVENTARIOANVISA WHERE TIPO = 'I' AND LOTE = 'L3' AND QUANTIDADE = 0.75 "
+                     "AND CNPJFORNECEDOR = '11222333000181'"),
+              1);
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("; ").toStdString();
+}
+
 // ------------------------------------------------------------------ printing
 
 TEST_F(JanelaInventario, PrintListsEveryRowByTypeClassAndName) {
@@ -357,10 +431,14 @@ TEST_F(JanelaInventario, ConfirmationRecordsTheInventoryAndThenEveryChangeIsRefu
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_TRUE(k.BtnImprimir->isEnabled());
     selecionar(k.Grade, 0);
-    const std::vector<std::pair<const char*, std::function<void()>>> tentativas{
-        {"Lancar", [&] { k.BtnLancarClick(); }},           {"LancarInsumo", [&] { k.BtnLancarInsumoClick(); }},
-        {"Excluir", [&] { k.BtnExcluirClick(); }},         {"CopiarRegistro", [&] { k.CopiarRegistroMS(true); }},
-        {"CopiarCodigo", [&] { k.CopiarCodigoBarras(); }}, {"Confirmar", [&] { k.BtnConfirmarClick(); }}};
+    const std::vector<std::pair<const char*, std::function<void()>>> tentativas{{"Lancar", [&] { k.BtnLancarClick(); }},
+                                                                                {"LancarInsumo", [&] { k.BtnLancarInsumoClick(); }},
+                                                                                {"Excluir", [&] { k.BtnExcluirClick(); }},
+                                                                                {"CopiarRegistro", [&] { k.CopiarRegistroMS(true); }},
+                                                                                {"CopiarCodigo", [&] { k.CopiarCodigoBarras(); }},
+                                                                                {"AlterarLoteQuantidade", [&] { k.AlterarLoteQuantidade(); }},
+                                                                                {"AlterarClasse", [&] { k.AlterarClasse(); }},
+                                                                                {"Confirmar", [&] { k.BtnConfirmarClick(); }}};
     for (const auto& [nome, tentar] : tentativas) {
         dialogs.clear();
         tentar();
