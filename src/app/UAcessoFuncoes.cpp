@@ -4,6 +4,8 @@
 #include "app/FMenuSNGPC.h"
 #include "common/Janelas.h"
 #include "data/UDatacliente.h"
+#include "inventory/FFinalizaInventario.h"
+#include "inventory/FInventarioAnvisa.h"
 #include "registries/FCadInsumos.h"
 #include "registries/FCadProduto.h"
 #include "registries/FCompradores.h"
@@ -28,6 +30,14 @@ namespace {
 
 void indisponivel(QWidget* pai, const char* titulo) {
     FuncaoIndisponivel(pai, QString::fromUtf8(titulo));
+}
+
+// After the inventory is confirmed or finalised: the credentials read again and both hashes cleared.
+void RenovarCredenciais(QPointer<TF_MenuSNGPC> principal) {
+    if (!principal) return;
+    principal->AtualizarCredenciais();
+    principal->HashPadrao.clear();
+    principal->HashEnvio.clear();
 }
 
 }  // namespace
@@ -114,14 +124,21 @@ void ListaCompradores(QWidget* p, data::TDatacliente& dm, const data::Sessao& se
     reports::AbrirRelCompradores(p, dm, sessao);
 }
 
-void CadastrarInventario(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Exportação de Inventário para ANVISA (SNGPC)");
+void CadastrarInventario(QWidget* p, data::TDatacliente& dm, const data::Sessao& s) {
+    QPointer<TF_MenuSNGPC> principal = qobject_cast<TF_MenuSNGPC*>(p);
+    inventory::AbrirInventarioAnvisa(p, dm, s, [principal] { RenovarCredenciais(principal); });
 }
 void ImportarInventario(QWidget* p, data::TDatacliente&, const data::Sessao&) {
     indisponivel(p, "Importação do Inventário da Anvisa");
 }
-void FinalizarInventario(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Finalização do Inventário");
+void FinalizarInventario(QWidget* p, data::TDatacliente& dm, const data::Sessao& s) {
+    QPointer<TF_MenuSNGPC> principal = qobject_cast<TF_MenuSNGPC*>(p);
+    inventory::AbrirFinalizaInventario(p, dm, s, [principal] {
+        RenovarCredenciais(principal);
+        if (!principal) return;
+        principal->MostrarLuz(TF_MenuSNGPC::Luz::Preto);
+        principal->setTextoStatus(QStringLiteral("Não há nenhum hash de envio cadastrado"));
+    });
 }
 
 void ProtocoloComunicacao(QWidget* p, data::TDatacliente&, const data::Sessao&) {

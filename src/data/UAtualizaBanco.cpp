@@ -6,6 +6,7 @@
 #include "data/ScriptExecutor.h"
 #include "data/UDatacliente.h"
 #include "data/UEstatisticas.h"
+#include "data/UFinalizaInventario.h"
 #include "data/UVerificaEstoque.h"
 
 #include <QDir>
@@ -654,10 +655,7 @@ std::optional<QString> ScriptDoPrograma(const QString& caminho) {
 }
 
 void FinalizarInventarioMigracao(TDatacliente& dm) {
-    fb::Transaction t(dm.IBVordane());
-    rodar(t, QStringLiteral("EXECUTE PROCEDURE PROC_FINALIZAINVENTARIO(:TIPOFINALIZACAO, :USUARIO)"),
-             {{"TIPOFINALIZACAO", 3}, {"USUARIO", QString::fromUtf8(mensagens::UsuarioMigracao)}});
-    t.commit();
+    FinalizarInventario(dm);
 }
 
 bool CriarBancoSeAusente(const Configuracao& cfg, const QString& senha) {

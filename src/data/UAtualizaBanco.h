@@ -91,8 +91,8 @@ QString ArquivoBancoLocal(const fb::ConnectionParams& params);
 // Script of the program's SQL root (Qt resources ":/sql/"); nullopt when absent.
 std::optional<QString> ScriptDoPrograma(const QString& caminho);
 
-// The finalisation of the inventory during the upgrade: PROC_FINALIZAINVENTARIO with kind 3 and
-// the migration user, in a transaction of its own.
+// The finalisation of the inventory during the upgrade (data::FinalizarInventario): the safety
+// backup in the program folder, then PROC_FINALIZAINVENTARIO with kind 3 and the migration user.
 void FinalizarInventarioMigracao(TDatacliente& dm);
 
 // A new installation (see VerificarArquivoBanco): creates the configured database at the current

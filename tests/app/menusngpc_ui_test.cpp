@@ -341,9 +341,7 @@ TEST_P(EntradasPendentes, SayPlainlyThatTheFunctionIsNotAvailableYet) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, EntradasPendentes,
-    ::testing::Values(CasoEntrada{"Inventário", "Cadastrar Inventário", "Exportação de Inventário para ANVISA (SNGPC)"},
-                      CasoEntrada{"Inventário", "Importar Inventário da ANVISA", "Importação do Inventário da Anvisa"},
-                      CasoEntrada{"Inventário", "Finalizar Inventário no Programa", "Finalização do Inventário"},
+    ::testing::Values(CasoEntrada{"Inventário", "Importar Inventário da ANVISA", "Importação do Inventário da Anvisa"},
                       CasoEntrada{"Correções", "Exclusão de Entradas", "Correção de Entradas"},
                       CasoEntrada{"Correções", "Exclusão de Receituários", "Exclusão de Receituários"},
                       CasoEntrada{"Correções", "Exclusão de Perdas", "Exclusão de Perdas"},
@@ -388,6 +386,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoJanela{"Cadastros", "Fornecedores", "TFornecedor", "Cadastro de Fornecedores"},
                       CasoJanela{"Cadastros", "Compradores", "TCompradores", "Cadastro de Compradores"},
                       CasoJanela{"Cadastros", "Prescritores", "TPrescritores", "Cadastro de Prescritores"}));
+
+INSTANTIATE_TEST_SUITE_P(Inventario, EntradasComJanela,
+                         ::testing::Values(CasoJanela{"Inventário", "Cadastrar Inventário", "TInventarioAnvisa",
+                                                      "Exportação de Inventário para ANVISA (SNGPC)"},
+                                           CasoJanela{"Inventário", "Finalizar Inventário no Programa",
+                                                      "TFrmFinalizaInventario", "Finalização do Inventário"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Relatorios, EntradasComJanela,
