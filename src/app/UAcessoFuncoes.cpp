@@ -3,6 +3,7 @@
 #include "app/FBackup.h"
 #include "app/FMenuSNGPC.h"
 #include "common/Janelas.h"
+#include "movements/FEntradas.h"
 #include "registries/FCadInsumos.h"
 #include "registries/FCadProduto.h"
 #include "registries/FCompradores.h"
@@ -41,8 +42,8 @@ void CadastroPrescritores(QWidget* p, data::TDatacliente& dm, const data::Sessao
     registries::AbrirPrescritores(p, dm, s);
 }
 
-void CadastroEntradas(QWidget* p, data::TDatacliente&, const data::Sessao&, bool) {
-    indisponivel(p, "Entrada de Produtos");
+void CadastroEntradas(QWidget* p, data::TDatacliente& dm, const data::Sessao& sessao, bool somenteConsulta) {
+    movements::AbrirEntradas(p, dm, sessao, somenteConsulta);
 }
 void CadastroReceituarios(QWidget* p, data::TDatacliente&, const data::Sessao&, bool) {
     indisponivel(p, "SNGPC - Cadastro de Receituários");
