@@ -627,7 +627,6 @@ bool TEntradas::eventFilter(QObject* o, QEvent* e) {
         if (o == EdtQtdMedic || tipo() == QLatin1String("M"))
             ed->setText(NumeroParaTexto(TruncarQuantidade(numero(ed)), 0, false));
     }
-    if (e->type() == QEvent::FocusOut && o == EdtPesquisa) EdtPesquisa->setProperty("saiu", true);
     if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;

@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -135,6 +136,7 @@ TFrmImportaXML::TFrmImportaXML(QWidget* pai, data::TDatacliente& dm, const data:
             if (on) filtrar();
         });
     connect(Grade, &QTableWidget::currentCellChanged, this, [this] { atualizarStatus(); });
+    Grade->installEventFilter(this);
     connect(Grade, &QTableWidget::cellClicked, this, [this](int r, int c) {
         if (c == ColX) AlternarSelecao(r);
     });
@@ -143,6 +145,16 @@ TFrmImportaXML::TFrmImportaXML(QWidget* pai, data::TDatacliente& dm, const data:
         if (!EditarCelula(it->row(), it->column(), it->text())) mostrarLinha(it->row());
     });
     mostrar();
+}
+
+bool TFrmImportaXML::eventFilter(QObject* o, QEvent* e) {
+    // Space on the "X" column toggles the selection from the keyboard.
+    if (o == Grade && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space &&
+        Grade->currentColumn() == ColX) {
+        AlternarSelecao(Grade->currentRow());
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 int TFrmImportaXML::linhaAtual() const {
@@ -338,8 +350,9 @@ void TFrmImportaXML::atualizarStatus() {
     const StatusLinha s = valida ? Status(linhas_[size_t(i)]) : StatusLinha::NaoSelecionada;
     LblStatus->setText(TextoStatus(s));
     const QColor cor = corStatus(s);
+    // Without a status the panel keeps the theme's text colour, readable on light and dark themes.
     LblStatus->setStyleSheet(cor.isValid() ? QStringLiteral("color: %1; font-weight: bold;").arg(cor.name())
-                                           : QStringLiteral("color: black;"));
+                                           : QString());
     const bool semCadastro = valida && linhas_[size_t(i)].Selecionar && !linhas_[size_t(i)].ProdutoCadastrado;
     BtnNovo->setEnabled(semCadastro);
     BtnOutroCodigo->setEnabled(semCadastro);

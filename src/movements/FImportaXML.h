@@ -71,6 +71,9 @@ public:
     void AlternarSelecao(int linha);
     int linhaAtual() const;
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void mostrar();
     void mostrarLinha(int i);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace movements;
 using entradas_teste::BaseEntradas;
@@ -143,6 +144,11 @@ TEST_F(JanelaImportacao, QuestionsBeforeReadingAndBadFiles) {
 
     ASSERT_TRUE(j.ImportarArquivo(arquivo(nota())));
     ASSERT_EQ(j.linhas().size(), 4u);
+    // Space on the "X" column toggles a row from the keyboard.
+    j.Grade->setCurrentCell(2, TFrmImportaXML::ColX);
+    QTest::keyClick(j.Grade, Qt::Key_Space);
+    EXPECT_TRUE(j.linhas()[2].Selecionar);
+    EXPECT_EQ(j.Grade->item(2, TFrmImportaXML::ColX)->checkState(), Qt::Checked);
     // A new reading over rows asks first; No keeps the rows and no file is chosen.
     dialogs.answerQuestion(false);
     j.BtnImportarClick();
