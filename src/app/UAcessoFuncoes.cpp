@@ -6,6 +6,7 @@
 #include "data/UDatacliente.h"
 #include "inventory/FFinalizaInventario.h"
 #include "inventory/FInventarioAnvisa.h"
+#include "movements/FEntradas.h"
 #include "registries/FCadInsumos.h"
 #include "registries/FCadProduto.h"
 #include "registries/FCompradores.h"
@@ -61,8 +62,8 @@ void CadastroPrescritores(QWidget* p, data::TDatacliente& dm, const data::Sessao
     registries::AbrirPrescritores(p, dm, s);
 }
 
-void CadastroEntradas(QWidget* p, data::TDatacliente&, const data::Sessao&, bool) {
-    indisponivel(p, "Entrada de Produtos");
+void CadastroEntradas(QWidget* p, data::TDatacliente& dm, const data::Sessao& sessao, bool somenteConsulta) {
+    movements::AbrirEntradas(p, dm, sessao, somenteConsulta);
 }
 void CadastroReceituarios(QWidget* p, data::TDatacliente&, const data::Sessao&, bool) {
     indisponivel(p, "SNGPC - Cadastro de Receituários");

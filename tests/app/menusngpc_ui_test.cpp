@@ -297,9 +297,19 @@ TEST_P(PortaoMovimentacao, OpensMovementsOnlyAfterTheInventoryDay) {
     if (GetParam().diasInventario < 0)
         esperadas << "Os lançamentos somente poderão ser realizados 1 dia após a gravação do inventário.";
     EXPECT_EQ(dialogs.messages(), esperadas);
-    // Each movement entry passes the same gate before its window.
-    for (const auto& [menu, entrada] : {std::pair<QString, QString>{"Entradas", "Cadastro de Entradas"},
-                                        {"Saídas", "Cadastro de Receituários"},
+    // The entry window opens after the gate, for looking only while it is closed.
+    bool gravarHabilitado = !GetParam().liberado;
+    roteiro.quando("TEntradas", [&gravarHabilitado](QWidget* j) {
+        gravarHabilitado = j->findChild<QPushButton*>("BtnGravar")->isEnabled();
+        j->close();
+    });
+    dialogs.clear();
+    w->acao("Entradas", "Cadastro de Entradas")->trigger();
+    EXPECT_TRUE(roteiro.concluido());
+    EXPECT_EQ(gravarHabilitado, GetParam().liberado);
+    EXPECT_EQ(dialogs.messages(), esperadas);
+    // Each other movement entry passes the same gate before its window.
+    for (const auto& [menu, entrada] : {std::pair<QString, QString>{"Saídas", "Cadastro de Receituários"},
                                         {"Saídas", "Cadastro de Transferências"},
                                         {"Perdas", "Cadastro de Perdas"}}) {
         dialogs.clear();
@@ -392,6 +402,10 @@ INSTANTIATE_TEST_SUITE_P(Inventario, EntradasComJanela,
                                                       "Exportação de Inventário para ANVISA (SNGPC)"},
                                            CasoJanela{"Inventário", "Finalizar Inventário no Programa",
                                                       "TFrmFinalizaInventario", "Finalização do Inventário"}));
+
+INSTANTIATE_TEST_SUITE_P(Movimentos, EntradasComJanela,
+                         ::testing::Values(CasoJanela{"Entradas", "Cadastro de Entradas", "TEntradas",
+                                                      "Entrada de Produtos"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Relatorios, EntradasComJanela,

@@ -1,0 +1,180 @@
+// The NF-e import window on a real database: reading a file, correcting rows, the class and
+// registration checks, and the transfer to the entry window, which then stores the invoice.
+#include "common/Formatos.h"
+#include "entradas_fixture.h"
+#include "movements/FEntradas.h"
+#include "movements/FImportaXML.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace movements;
+using entradas_teste::BaseEntradas;
+using entradas_teste::ItemXml;
+using entradas_teste::nfeXml;
+
+namespace {
+
+class JanelaImportacao : public BaseEntradas {
+protected:
+    QString arquivo(const QByteArray& xml, const QString& nome = QStringLiteral("nota-nfe.XML")) {
+        const QString a = banco.arquivo(nome);
+        QFile f(a);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(xml);
+        return a;
+    }
+    QByteArray nota(const QString& destinatario = QString::fromLatin1(entradas_teste::CnpjFarmacia)) {
+        return nfeXml(QString::fromLatin1(entradas_teste::CnpjFornecedor), destinatario, "321", hoje.addDays(-2),
+                      {{"7891000000011", "DIAZEPAM 10MG", "1234567890123", {"A1;2;2030-01-31", "A2;3.5;"}},
+                       {"SEM GTIN", "SEM CODIGO", "1234567890124", {"B1;1;2030-02-01"}},
+                       {"7891000000042", "CLONAZEPAM 2MG", "1234567890127", {"E1;10;", "E2;1;"}}});
+    }
+};
+
+}  // namespace
+
+TEST_F(JanelaImportacao, ImportedRowsAreCorrectedTransferredAndStored) {
+    produto("7891000000011", "DIAZEPAM");
+    entrada(medicamento("7891000000011", "1234567890123", "OLD", 1, "A"));
+    TEntradas e(nullptr, *dm, sessao);
+    e.ReceberImportacao(CabecalhoEntrada{"C", hoje, hoje, "1", QStringLiteral("99888777000166")},
+                        {medicamento("7891000000011", "1234567890123", "ANTIGO", 1, "A")});
+    TFrmImportaXML j(&e, *dm, sessao, e);
+    ASSERT_TRUE(j.ImportarArquivo(arquivo(nota())));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("; ").toStdString();
+    EXPECT_EQ(j.EdtNumeroNota->text(), "321");
+    EXPECT_EQ(j.EdtFornecedor->text(), "44.555.666/0001-72");
+    EXPECT_EQ(j.EdtNomeFantasia->text(), "DISTRIB");
+    EXPECT_EQ(j.LblTipoEntrada->text(), "Entrada originada por compra");
+    ASSERT_EQ(j.linhas().size(), 4u);  // two batches of each item with a bar code
+    EXPECT_EQ(j.Grade->item(0, TFrmImportaXML::ColRegistro)->text(), "1.2345.6789.012-3");
+    EXPECT_EQ(j.Grade->item(1, TFrmImportaXML::ColQuantidade)->text(), "3,500000");
+    EXPECT_EQ(j.Grade->item(0, TFrmImportaXML::ColX)->checkState(), Qt::Checked);
+    EXPECT_EQ(j.Grade->item(2, TFrmImportaXML::ColX)->checkState(), Qt::Unchecked);
+
+    // Rows of the unregistered product: selected, they block the transfer.
+    j.AlternarSelecao(2);
+    j.AlternarSelecao(3);
+    j.Grade->setCurrentCell(2, TFrmImportaXML::ColCodigo);
+    EXPECT_EQ(j.LblStatus->text(), "Produto não cadastrado. Clique no botão NOVO MEDICAMENTO para cadastrar.");
+    EXPECT_TRUE(j.BtnNovo->isEnabled());
+    EXPECT_FALSE(j.BtnLancarClick());
+    EXPECT_EQ(dialogs.messages().last(),
+              "Foram encontrada(s) 2 inconsistência(s)!!! Você deve fazer a correção antes de efetuar o lançamento!!!");
+    EXPECT_TRUE(j.RbTodos->isChecked());
+
+    // Registered meanwhile: "Novo Medicamento" takes the registered name without opening the registry.
+    produto("7891000000042", "CLONAZEPAM", QString(), "Fr");
+    j.BtnNovoClick();
+    j.Grade->setCurrentCell(3, TFrmImportaXML::ColCodigo);
+    j.BtnNovoClick();
+    EXPECT_TRUE(j.linhas()[2].ProdutoCadastrado);
+    EXPECT_EQ(j.linhas()[3].Produto, "CLONAZEPAM");
+    EXPECT_EQ(j.LblStatus->text(), "Selecione a classe terapêutica do produto");
+
+    // A registered class cannot be contradicted; a blank batch is refused; the row keeps its values.
+    dialogs.clear();
+    EXPECT_FALSE(j.EditarCelula(1, TFrmImportaXML::ColClasse, "Controlado"));
+    EXPECT_FALSE(j.EditarCelula(0, TFrmImportaXML::ColLote, "   "));
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{"O registro MS 1234567890123 já está cadastrado com a classe terapêutica Antimicrobiano",
+                           "O campo LOTE não pode estar em branco!!!"}));
+    EXPECT_EQ(j.linhas()[1].ClasseTerapeutica, "Antimicrobiano");
+    EXPECT_EQ(j.linhas()[0].Lote, "A1");
+
+    // Both classes on one registration flag both rows until one is unselected and a row saved again.
+    ASSERT_TRUE(j.EditarCelula(2, TFrmImportaXML::ColClasse, "Antimicrobiano"));
+    ASSERT_TRUE(j.EditarCelula(3, TFrmImportaXML::ColClasse, "Controlado"));
+    EXPECT_TRUE(j.linhas()[2].ClasseTerapeuticaDistinta);
+    EXPECT_TRUE(j.linhas()[3].ClasseTerapeuticaDistinta);
+    EXPECT_EQ(j.LblStatus->text(), "Mesmo REGISTRO MS com classes terapêuticas distintas");
+    EXPECT_EQ(j.Grade->item(2, TFrmImportaXML::ColX)->background().color(), QColor(0x80, 0x00, 0x00));
+    EXPECT_FALSE(j.BtnLancarClick());
+    j.AlternarSelecao(3);
+    ASSERT_TRUE(j.EditarCelula(2, TFrmImportaXML::ColLote, "e1x"));
+    EXPECT_FALSE(j.linhas()[2].ClasseTerapeuticaDistinta);
+    EXPECT_FALSE(j.linhas()[3].ClasseTerapeuticaDistinta);
+    EXPECT_EQ(j.Grade->item(2, TFrmImportaXML::ColX)->background().color(), QColor(0x00, 0x80, 0x00));
+    ASSERT_TRUE(j.EditarCelula(2, TFrmImportaXML::ColUnidade, "Frasco"));
+    ASSERT_TRUE(j.EditarCelula(2, TFrmImportaXML::ColVencimento, DataParaTexto(hoje.addYears(3))));
+
+    // The transfer inserts the supplier and replaces what was pending on the entry window.
+    dialogs.clear();
+    ASSERT_TRUE(j.BtnLancarClick()) << dialogs.messages().join("; ").toStdString();
+    EXPECT_EQ(valor("SELECT NOME FROM FORNECEDORES WHERE CGC = :C",
+                    {{"C", QString::fromLatin1(entradas_teste::CnpjFornecedor)}})
+                  .toString(),
+              "DISTRIB");
+    ASSERT_EQ(e.pendentes().size(), 3u);
+    EXPECT_EQ(e.pendentes()[0].Lote, "A1");
+    EXPECT_EQ(e.pendentes()[2].Lote, "E1X");
+    EXPECT_EQ(e.pendentes()[2].UnidadeMedida, "Fr");
+    EXPECT_EQ(e.pendentes()[2].ClasseTerapeutica, "A");
+    EXPECT_EQ(e.pendentes()[2].Vencimento, hoje.addYears(3));
+    EXPECT_EQ(LerPendentes(ArquivoPendentes(banco.pasta())), e.pendentes());
+    EXPECT_EQ(e.EdtNumeroNota->text(), "321");
+    EXPECT_EQ(e.EdtFornecedor->text(), "44.555.666/0001-72");
+    EXPECT_EQ(e.cabecalho().DataNota, hoje.addDays(-2));
+
+    ASSERT_TRUE(e.BtnGravarClick()) << dialogs.messages().join("; ").toStdString();
+    EXPECT_EQ(saldo("ESTOQUEANVISA", "7891000000011", "A2"), 3.5);
+    EXPECT_EQ(saldo("ESTOQUEANVISA", "7891000000042", "E1X"), 10.0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM ITENSENTRADACONTROLADOS I JOIN ENTRADACONTROLADOS E ON E.SEQUENCIAL = "
+                    "I.SEQUENCIALENTRADA WHERE E.NUMERONOTA = '321'")
+                  .toInt(),
+              3);
+    EXPECT_EQ(saldo("ESTOQUEANVISA", "7891000000011", "ANTIGO"), 0.0);
+}
+
+TEST_F(JanelaImportacao, QuestionsBeforeReadingAndBadFiles) {
+    TEntradas e(nullptr, *dm, sessao);
+    TFrmImportaXML j(&e, *dm, sessao, e);
+    // Another recipient, answered No: nothing is listed.
+    dialogs.answerQuestion(false);
+    EXPECT_FALSE(j.ImportarArquivo(arquivo(nota("99888777000166"))));
+    EXPECT_TRUE(j.linhas().empty());
+    EXPECT_TRUE(j.EdtNumeroNota->text().isEmpty());
+    EXPECT_FALSE(j.BtnLancar->isEnabled());
+
+    ASSERT_TRUE(j.ImportarArquivo(arquivo(nota())));
+    ASSERT_EQ(j.linhas().size(), 4u);
+    // Space on the "X" column toggles a row from the keyboard.
+    j.Grade->setCurrentCell(2, TFrmImportaXML::ColX);
+    QTest::keyClick(j.Grade, Qt::Key_Space);
+    EXPECT_TRUE(j.linhas()[2].Selecionar);
+    EXPECT_EQ(j.Grade->item(2, TFrmImportaXML::ColX)->checkState(), Qt::Checked);
+    // A new reading over rows asks first; No keeps the rows and no file is chosen.
+    dialogs.answerQuestion(false);
+    j.BtnImportarClick();
+    EXPECT_EQ(j.linhas().size(), 4u);
+    // Yes, then a truncated file: the reason is shown and the rows read before the fault stay.
+    QByteArray truncada = nota();
+    truncada.replace("<qLote>1</qLote>", "<qLote>um</qLote>");
+    dialogs.answerQuestion(true);
+    dialogs.answerFile(arquivo(truncada, "ruim.xml"));
+    dialogs.clear();
+    j.BtnImportarClick();
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].startsWith("Falha na importação do arquivo XML: quantidade do lote (qLote)"))
+        << dialogs.messages()[0].toStdString();
+    EXPECT_EQ(j.linhas().size(), 2u);  // the batches of the first item, read before the fault
+    EXPECT_EQ(j.EdtNumeroNota->text(), "321");
+
+    dialogs.clear();
+    j.MarcarTodos(false);
+    EXPECT_FALSE(j.BtnLancarClick());
+    EXPECT_EQ(dialogs.messages(), QStringList{"Não foi selecionado nenhum produto!!!"});
+    for (const char* ruim : {"", "<NFe/>", "<?xml version=\"1.0\"?><a>"}) {
+        dialogs.clear();
+        EXPECT_FALSE(j.ImportarArquivo(arquivo(QByteArray(ruim), "x.xml"))) << ruim;
+        ASSERT_EQ(dialogs.messages().size(), 1) << ruim;
+        EXPECT_TRUE(dialogs.messages()[0].startsWith("Falha na importação do arquivo XML: ")) << ruim;
+        EXPECT_TRUE(j.linhas().empty());
+    }
+}
