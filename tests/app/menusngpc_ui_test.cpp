@@ -344,13 +344,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoEntrada{"Inventário", "Cadastrar Inventário", "Exportação de Inventário para ANVISA (SNGPC)"},
                       CasoEntrada{"Inventário", "Importar Inventário da ANVISA", "Importação do Inventário da Anvisa"},
                       CasoEntrada{"Inventário", "Finalizar Inventário no Programa", "Finalização do Inventário"},
-                      CasoEntrada{"Correções", "Exclusão de Entradas", "Correção de Entradas"},
-                      CasoEntrada{"Correções", "Exclusão de Receituários", "Exclusão de Receituários"},
-                      CasoEntrada{"Correções", "Exclusão de Perdas", "Exclusão de Perdas"},
-                      CasoEntrada{"Correções", "Exclusão de Transferências", "Exclusão de Transferências"},
-                      CasoEntrada{"Correções", "Correção de Registro MS", "Correção de Registro MS"},
-                      CasoEntrada{"Correções", "Correção de Classe Terapêutica", "Correção de Classe Terapêutica"},
-                      CasoEntrada{"Relatórios", "Histórico de Exclusões", "Histórico de Exclusões"},
                       CasoEntrada{"Enviar Arquivo", "Enviar XML para a ANVISA", "SNGPC - Geração de Arquivo"},
                       CasoEntrada{"Backup", "Restaurar o Backup", "Restauração do Backup"},
                       CasoEntrada{"Ajuda e Suporte", "Verificar Atualizações", "Atualização do Sistema SNGPC"},
@@ -401,6 +394,18 @@ INSTANTIATE_TEST_SUITE_P(
         CasoJanela{"Relatórios", "Relatório de Estoque", "TRelEstoqueAnvisa", "Relatório de Estoque"},
         CasoJanela{"Relatórios", "Vencimento de Lotes", "TVencLotes", "Vencimento de Lotes"},
         CasoJanela{"Relatórios", "Lista de Compradores", "TRelCompradores", "Relatório de Compradores"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Correcoes, EntradasComJanela,
+    ::testing::Values(
+        CasoJanela{"Correções", "Exclusão de Entradas", "TExcluiEntradas", "Correção de Entradas"},
+        CasoJanela{"Correções", "Exclusão de Receituários", "TExcluiSaidas", "Exclusão de Receituários"},
+        CasoJanela{"Correções", "Exclusão de Perdas", "TExcluiPerdas", "Exclusão de Perdas"},
+        CasoJanela{"Correções", "Exclusão de Transferências", "TExcluiTransferencias", "Exclusão de Transferências"},
+        CasoJanela{"Correções", "Correção de Registro MS", "TFrmCorrecaoRegistroMS", "Correção de Registro MS"},
+        CasoJanela{"Correções", "Correção de Classe Terapêutica", "TFrmCorrecaoClasseTerapeutica",
+                   "Correção de Classe Terapêutica"},
+        CasoJanela{"Relatórios", "Histórico de Exclusões", "THistoricoExclusao", "Histórico de Exclusões"}));
 
 TEST_F(Principal, ProtocolEntryOpensItsWindowAndWritesTheChoice) {
     testes::gravarInventario(*dm, 1);
