@@ -59,6 +59,10 @@ TEST_F(CorrecaoInventario, LinhaDeMedicamentoRecusaEGravaPelaJanela) {
         EXPECT_EQ(QApplication::focusWidget(), r.foco) << r.quantidade;
     }
 
+    // The field keeps no more decimals than the quantity has.
+    digitar(w.edtQuantidade, QStringLiteral("1,23456"));
+    EXPECT_EQ(w.edtQuantidade->text(), QStringLiteral("1,234"));
+
     // A database refusal is shown as it comes and the dialog stays open.
     dialogs.clear();
     digitar(w.edtLote, QStringLiteral(" L2 "));
