@@ -7,6 +7,8 @@
 #include "inventory/FFinalizaInventario.h"
 #include "inventory/FInventarioAnvisa.h"
 #include "movements/FEntradas.h"
+#include "movements/Correcoes.h"
+#include "movements/Exclusoes.h"
 #include "registries/FCadInsumos.h"
 #include "registries/FCadProduto.h"
 #include "registries/FCompradores.h"
@@ -75,26 +77,26 @@ void CadastroPerdas(QWidget* p, data::TDatacliente&, const data::Sessao&, bool) 
     indisponivel(p, "Cadastro de Perdas");
 }
 
-void ExclusaoEntradas(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Correção de Entradas");
+void ExclusaoEntradas(QWidget* p, data::TDatacliente& dm, const data::Sessao& s) {
+    movements::AbrirExclusaoEntradas(p, dm, s);
 }
-void ExclusaoReceituarios(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Exclusão de Receituários");
+void ExclusaoReceituarios(QWidget* p, data::TDatacliente& dm, const data::Sessao& s) {
+    movements::AbrirExclusaoReceituarios(p, dm, s);
 }
-void ExclusaoPerdas(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Exclusão de Perdas");
+void ExclusaoPerdas(QWidget* p, data::TDatacliente& dm, const data::Sessao& s) {
+    movements::AbrirExclusaoPerdas(p, dm, s);
 }
-void ExclusaoTransferencias(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Exclusão de Transferências");
+void ExclusaoTransferencias(QWidget* p, data::TDatacliente& dm, const data::Sessao& s) {
+    movements::AbrirExclusaoTransferencias(p, dm, s);
 }
-void CorrecaoRegistroMS(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Correção de Registro MS");
+void CorrecaoRegistroMS(QWidget* p, data::TDatacliente& dm, const data::Sessao& s) {
+    movements::AbrirCorrecaoRegistroMS(p, dm, s);
 }
-void CorrecaoClasseTerapeutica(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Correção de Classe Terapêutica");
+void CorrecaoClasseTerapeutica(QWidget* p, data::TDatacliente& dm, const data::Sessao& s) {
+    movements::AbrirCorrecaoClasseTerapeutica(p, dm, s);
 }
-void HistoricoExclusoes(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Histórico de Exclusões");
+void HistoricoExclusoes(QWidget* p, data::TDatacliente& dm, const data::Sessao& s) {
+    movements::AbrirHistoricoExclusoes(p, dm, s);
 }
 
 void RelatorioBSPO(QWidget* p, data::TDatacliente& dm, const data::Sessao& sessao) {

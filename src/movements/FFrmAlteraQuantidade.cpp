@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace movements {
@@ -37,6 +38,9 @@ TFrmAlteraQuantidade::TFrmAlteraQuantidade(QWidget* pai, const QString& lote, co
     edtQuantidade = new QLineEdit(NumeroParaTexto(quantidade.rescaled(escala).toDouble(), escala, false), this);
     edtQuantidade->setObjectName(QStringLiteral("edtQuantidade"));
     edtQuantidade->setAlignment(Qt::AlignRight);
+    // No more decimals than the quantity keeps can be typed.
+    edtQuantidade->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("-?[0-9.]*(,[0-9]{0,%1})?").arg(escala)), edtQuantidade));
     // Enter in the quantity presses OK (the window's Enter filter leaves this field alone).
     edtQuantidade->setProperty("searchBox", true);
     connect(edtQuantidade, &QLineEdit::returnPressed, this, [this] { BtnOKClick(); });

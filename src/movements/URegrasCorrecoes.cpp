@@ -56,18 +56,15 @@ std::optional<Recusa> ValidarLinhaInventario(const QString& lote, const std::opt
 }
 
 std::optional<fb::Decimal> LerQuantidade(const QString& texto, int escala) {
-    QString t = texto.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    if (t.contains(QLatin1Char(','))) {
-        t.remove(QLatin1Char('.'));
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    }
-    static const QRegularExpression numero(QStringLiteral("^-?[0-9]+(\\.[0-9]*)?$"));
-    if (!numero.match(t).hasMatch()) return std::nullopt;
-    const int ponto = t.indexOf(QLatin1Char('.'));
-    if (ponto >= 0 && t.size() - ponto - 1 > escala) return std::nullopt;
+    // The Brazilian form of the user interface: dots only between groups of thousands.
+    static const QRegularExpression formato(QStringLiteral("^(-?)(\\d{1,3}(?:\\.\\d{3})+|\\d+)(?:,(\\d*))?$"));
+    const QRegularExpressionMatch m = formato.match(texto.trimmed());
+    if (!m.hasMatch() || m.captured(3).size() > escala) return std::nullopt;
     bool ok = false;
-    const fb::Decimal d = fb::Decimal::fromString(t, &ok);
+    const fb::Decimal d =
+        fb::Decimal::fromString(m.captured(1) + m.captured(2).remove(QLatin1Char('.')) + QLatin1Char('.') +
+                                    (m.captured(3).isEmpty() ? QStringLiteral("0") : m.captured(3)),
+                                &ok);
     if (!ok) return std::nullopt;
     return d.rescaled(escala);
 }

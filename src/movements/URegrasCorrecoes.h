@@ -41,8 +41,8 @@ std::optional<Recusa> ValidarAlteracaoClasse(bool listaVazia, const QString& cla
 // when the text is not a number). Fields: "edtLote", "edtQuantidade".
 std::optional<Recusa> ValidarLinhaInventario(const QString& lote, const std::optional<fb::Decimal>& quantidade);
 
-// A quantity typed with a decimal comma (thousands dots allowed) or a decimal point, at `escala`
-// decimals; nullopt when the text is not a number or has more decimals than the scale.
+// A quantity typed as the user interface shows numbers (decimal comma, dots between thousands), at
+// `escala` decimals; nullopt when the text is not such a number or has more decimals than the scale.
 std::optional<fb::Decimal> LerQuantidade(const QString& texto, int escala);
 
 }  // namespace movements

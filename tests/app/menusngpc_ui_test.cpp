@@ -352,13 +352,6 @@ TEST_P(EntradasPendentes, SayPlainlyThatTheFunctionIsNotAvailableYet) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, EntradasPendentes,
     ::testing::Values(CasoEntrada{"Inventário", "Importar Inventário da ANVISA", "Importação do Inventário da Anvisa"},
-                      CasoEntrada{"Correções", "Exclusão de Entradas", "Correção de Entradas"},
-                      CasoEntrada{"Correções", "Exclusão de Receituários", "Exclusão de Receituários"},
-                      CasoEntrada{"Correções", "Exclusão de Perdas", "Exclusão de Perdas"},
-                      CasoEntrada{"Correções", "Exclusão de Transferências", "Exclusão de Transferências"},
-                      CasoEntrada{"Correções", "Correção de Registro MS", "Correção de Registro MS"},
-                      CasoEntrada{"Correções", "Correção de Classe Terapêutica", "Correção de Classe Terapêutica"},
-                      CasoEntrada{"Relatórios", "Histórico de Exclusões", "Histórico de Exclusões"},
                       CasoEntrada{"Backup", "Restaurar o Backup", "Restauração do Backup"},
                       CasoEntrada{"Ajuda e Suporte", "Verificar Atualizações", "Atualização do Sistema SNGPC"},
                       CasoEntrada{"Ajuda e Suporte", "Linha de Comando", "Linha de Comando"}));
@@ -424,6 +417,18 @@ INSTANTIATE_TEST_SUITE_P(Envio, EntradasComJanela,
                                                       "SNGPC - Geração de Arquivo"},
                                            CasoJanela{"Enviar Arquivo", "Histórico de Envios", "THistoricoEnvios",
                                                       "Histórico de Envios"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Correcoes, EntradasComJanela,
+    ::testing::Values(
+        CasoJanela{"Correções", "Exclusão de Entradas", "TExcluiEntradas", "Correção de Entradas"},
+        CasoJanela{"Correções", "Exclusão de Receituários", "TExcluiSaidas", "Exclusão de Receituários"},
+        CasoJanela{"Correções", "Exclusão de Perdas", "TExcluiPerdas", "Exclusão de Perdas"},
+        CasoJanela{"Correções", "Exclusão de Transferências", "TExcluiTransferencias", "Exclusão de Transferências"},
+        CasoJanela{"Correções", "Correção de Registro MS", "TFrmCorrecaoRegistroMS", "Correção de Registro MS"},
+        CasoJanela{"Correções", "Correção de Classe Terapêutica", "TFrmCorrecaoClasseTerapeutica",
+                   "Correção de Classe Terapêutica"},
+        CasoJanela{"Relatórios", "Histórico de Exclusões", "THistoricoExclusao", "Histórico de Exclusões"}));
 
 TEST_F(Principal, ProtocolEntryOpensItsWindowAndWritesTheChoice) {
     testes::gravarInventario(*dm, 1);

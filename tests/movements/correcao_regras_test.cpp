@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoLinha{"L1", "", 3, "edtQuantidade"}, CasoLinha{"L1", "abc", 3, "edtQuantidade"},
                       CasoLinha{"L1", "0,0009", 3, "edtQuantidade"},  // beyond the scale
                       CasoLinha{"L1", "0,0009", 4, "edtQuantidade"},  // below 0.001
-                      CasoLinha{"L1", "0,001", 3, ""}, CasoLinha{"L1", "0.001", 4, ""},
+                      CasoLinha{"L1", "0,001", 3, ""}, CasoLinha{"L1", "0,0010", 4, ""},
+                      CasoLinha{"L1", "12.5", 3, "edtQuantidade"},  // dots group thousands
                       CasoLinha{" L1 ", "1.234,5", 3, ""}, CasoLinha{"L1", "12", 4, ""}));
 
 TEST(LerQuantidade, ValoresExatos) {
@@ -48,7 +49,8 @@ TEST(LerQuantidade, ValoresExatos) {
         const char* texto;
         int escala;
         qint64 valor;
-    } casos[] = {{"1.234,5", 3, 1234500}, {"0,001", 3, 1}, {"12.5", 4, 125000}, {"7", 3, 7000}};
+    } casos[] = {{"1.234,5", 3, 1234500}, {"0,001", 3, 1},   {"12,5", 4, 125000},
+                 {"12.500", 3, 12500000}, {"-0,5", 3, -500}, {"7", 3, 7000}};
     for (const auto& c : casos) {
         const auto d = LerQuantidade(QString::fromLatin1(c.texto), c.escala);
         ASSERT_TRUE(d.has_value()) << c.texto;

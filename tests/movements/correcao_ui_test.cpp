@@ -11,7 +11,9 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
+#include <QTimer>
 
 using namespace testes;
 using movements::LinhaInventario;
@@ -59,6 +61,10 @@ TEST_F(CorrecaoInventario, LinhaDeMedicamentoRecusaEGravaPelaJanela) {
         EXPECT_EQ(QApplication::focusWidget(), r.foco) << r.quantidade;
     }
 
+    // The field keeps no more decimals than the quantity has.
+    digitar(w.edtQuantidade, QStringLiteral("1,23456"));
+    EXPECT_EQ(w.edtQuantidade->text(), QStringLiteral("1,234"));
+
     // A database refusal is shown as it comes and the dialog stays open.
     dialogs.clear();
     digitar(w.edtLote, QStringLiteral(" L2 "));
@@ -102,6 +108,32 @@ TEST_F(CorrecaoInventario, LinhaDeInsumoTrazOFornecedorEQuatroDecimais) {
     EXPECT_EQ(w.resultado()->quantidade.scale, 4);
     EXPECT_EQ(w.resultado()->quantidade.value, 125);
     EXPECT_EQ(w.resultado()->cnpjFornecedor, QStringLiteral("12345678000195"));
+}
+
+TEST_F(CorrecaoInventario, FornecedorVemDaLinhaAtualDoCadastroAoFechar) {
+    sql("INSERT INTO FORNECEDORES (CODIGO, NOME, CGC) VALUES (1, 'DISTRIBUIDORA', '11222333000181')");
+    movements::TFrmAlteraQuantInsumo w(nullptr, *dm, sessao, QStringLiteral("LI"), dec("1"), QString(), {});
+    mostrar(w);
+    EXPECT_FALSE(w.edtFornecedor->text().contains(QRegularExpression(QStringLiteral("[0-9]"))));
+    // The registry opens modally; it is closed without a choice as soon as it shows.
+    QString vista;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (m && m != &w && m->isVisible()) {
+            vista = m->objectName();
+            m->close();
+        }
+    });
+    vigia.start(10);
+    QTest::mouseClick(w.btnFornecedor, Qt::LeftButton);
+    vigia.stop();
+    EXPECT_EQ(vista, QStringLiteral("TFornecedor"));
+    EXPECT_EQ(w.edtFornecedor->text(), QStringLiteral("11.222.333/0001-81"));
+    EXPECT_EQ(w.focusWidget(), w.edtLote);  // the window's focus, whether or not it is active again yet
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    ASSERT_TRUE(w.resultado().has_value());
+    EXPECT_EQ(w.resultado()->cnpjFornecedor, QStringLiteral("11222333000181"));
 }
 
 // ---------------------------------------------------------------- class correction
