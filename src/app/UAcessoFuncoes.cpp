@@ -3,6 +3,7 @@
 #include "app/FBackup.h"
 #include "app/FMenuSNGPC.h"
 #include "common/Janelas.h"
+#include "movements/FSaidas.h"
 #include "registries/FCadInsumos.h"
 #include "registries/FCadProduto.h"
 #include "registries/FCompradores.h"
@@ -44,8 +45,8 @@ void CadastroPrescritores(QWidget* p, data::TDatacliente& dm, const data::Sessao
 void CadastroEntradas(QWidget* p, data::TDatacliente&, const data::Sessao&, bool) {
     indisponivel(p, "Entrada de Produtos");
 }
-void CadastroReceituarios(QWidget* p, data::TDatacliente&, const data::Sessao&, bool) {
-    indisponivel(p, "SNGPC - Cadastro de Receituários");
+void CadastroReceituarios(QWidget* p, data::TDatacliente& dm, const data::Sessao& s, bool somenteConsulta) {
+    movements::AbrirSaidas(p, dm, s, somenteConsulta);
 }
 void CadastroTransferencias(QWidget* p, data::TDatacliente&, const data::Sessao&, bool) {
     indisponivel(p, "Cadastro de Transferências - SNGPC ANVISA");
