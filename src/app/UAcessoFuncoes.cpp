@@ -9,6 +9,7 @@
 #include "movements/FEntradas.h"
 #include "movements/Correcoes.h"
 #include "movements/Exclusoes.h"
+#include "movements/FSaidas.h"
 #include "registries/FCadInsumos.h"
 #include "registries/FCadProduto.h"
 #include "registries/FCompradores.h"
@@ -67,8 +68,8 @@ void CadastroPrescritores(QWidget* p, data::TDatacliente& dm, const data::Sessao
 void CadastroEntradas(QWidget* p, data::TDatacliente& dm, const data::Sessao& sessao, bool somenteConsulta) {
     movements::AbrirEntradas(p, dm, sessao, somenteConsulta);
 }
-void CadastroReceituarios(QWidget* p, data::TDatacliente&, const data::Sessao&, bool) {
-    indisponivel(p, "SNGPC - Cadastro de Receituários");
+void CadastroReceituarios(QWidget* p, data::TDatacliente& dm, const data::Sessao& s, bool somenteConsulta) {
+    movements::AbrirSaidas(p, dm, s, somenteConsulta);
 }
 void CadastroTransferencias(QWidget* p, data::TDatacliente&, const data::Sessao&, bool) {
     indisponivel(p, "Cadastro de Transferências - SNGPC ANVISA");

@@ -313,6 +313,17 @@ TEST_P(PortaoMovimentacao, OpensMovementsOnlyAfterTheInventoryDay) {
                                         {"Saídas", "Cadastro de Transferências"},
                                         {"Perdas", "Cadastro de Perdas"}}) {
         dialogs.clear();
+        if (entrada == "Cadastro de Receituários") {
+            // The prescription window opens, only for looking while the gate is closed.
+            const bool liberado = GetParam().liberado;
+            roteiro.quando("TSaidas", [liberado](QWidget* j) {
+                EXPECT_EQ(j->findChild<QPushButton*>("btnGravar")->isEnabled(), liberado);
+                static_cast<QDialog*>(j)->reject();
+            });
+            w->acao(menu, entrada)->trigger();
+            EXPECT_EQ(dialogs.messages(), esperadas);
+            continue;
+        }
         w->acao(menu, entrada)->trigger();
         ASSERT_EQ(dialogs.messages().size(), esperadas.size() + 1) << entrada.toStdString();
         EXPECT_EQ(dialogs.messages().mid(0, esperadas.size()), esperadas);

@@ -1,0 +1,130 @@
+// Prescriptions: one keystroke of the item search over 20,000 medicine stock rows (query and grid
+// model), and saving a prescription of 5 items with the counter (the data work behind F12).
+#include "Bench.h"
+#include "common/GridModel.h"
+#include "data/Esquema.h"
+#include "data/UDatacliente.h"
+#include "movements/URegrasSaidas.h"
+#include "movements/USaidas.h"
+
+#include <QDir>
+
+namespace {
+
+const char* const kNomes[] = {"CLONAZEPAM", "ALPRAZOLAM", "DIAZEPAM", "AMOXICILINA", "AZITROMICINA",
+                              "FLUOXETINA", "SERTRALINA", "TRAMADOL", "ZOLPIDEM",    "CEFALEXINA"};
+
+std::unique_ptr<data::TDatacliente> novoBanco(const QString& pasta) {
+    QDir().mkpath(pasta);
+    fb::ConnectionParams p;
+    p.database = QDir(pasta).filePath(QStringLiteral("VORDANE.FDB"));
+    data::CriarBancoDados(p);
+    auto dm = std::make_unique<data::TDatacliente>(pasta);
+    dm->ConectarComoAdministrador();
+    dm->DefinirMarcadorSessao();
+    return dm;
+}
+
+QString codigo(int i) {
+    return QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0'));
+}
+QString registro(int i) {
+    return QStringLiteral("1%1").arg(i, 12, 10, QLatin1Char('0'));
+}
+
+const bench::Registro saidas("saidas", [](bench::Contexto& c) {
+    auto dm = novoBanco(QDir(c.pasta).filePath(QStringLiteral("saidas")));
+    const int estoques = 20000;
+    {
+        fb::Transaction t(dm->IBVordane());
+        fb::Statement l(t, QStringLiteral("INSERT INTO LABORATORIOS (CODIGO, NOME) VALUES (1, 'LABORATORIO')"));
+        l.execute();
+        fb::Statement p(t,
+                        QStringLiteral("INSERT INTO PRODUTOS (CODIGO, PRODUTO, APRESENTACAO, LABORATORIO, REGMS, "
+                                       "CLASSETERAPEUTICA) VALUES (?, ?, '10 MG COM CT X 30', 1, ?, 'C')"),
+                        fb::ParamStyle::Positional);
+        fb::Statement e(t,
+                        QStringLiteral("INSERT INTO ESTOQUEANVISA (CODIGOPRODUTO, LOTE, QUANTIDADE, REGISTROMS) "
+                                       "VALUES (?, ?, 1000, ?)"),
+                        fb::ParamStyle::Positional);
+        for (int i = 0; i < estoques; ++i) {
+            p.set(0, codigo(i));
+            p.set(1, QStringLiteral("%1 %2").arg(QLatin1String(kNomes[i % 10])).arg(i));
+            p.set(2, registro(i));
+            p.execute();
+            e.set(0, codigo(i));
+            e.set(1, QStringLiteral("L%1").arg(i % 97));
+            e.set(2, registro(i));
+            e.execute();
+        }
+        t.commit();
+    }
+    dm->Executar(QStringLiteral("SET STATISTICS INDEX ESTOQUEANVISA_IDX1"));
+
+    // One keystroke: the search of the box and the grid model the window fills with its rows.
+    GridModel modelo;
+    modelo.setColumns(movements::ColunasEstoque(QStringLiteral("M")) << QStringLiteral("IDX"));
+    struct Caso {
+        const char* nome;
+        const char* texto;
+    };
+    for (const Caso& k : {Caso{"empty", ""}, Caso{"letter", "C"}, Caso{"name", "CLONAZEPAM 12"},
+                          Caso{"code", "78900000123"}, Caso{"batch", "L5"}}) {
+        size_t linhas = 0;
+        const double ms = bench::medianaMs(7, [&] {
+            const auto r = movements::PesquisarEstoque(*dm, QStringLiteral("M"), QString::fromLatin1(k.texto));
+            QList<QVariantList> rows;
+            rows.reserve(static_cast<qsizetype>(r.size()));
+            for (size_t i = 0; i < r.size(); ++i) rows << (movements::ValoresLinha(r[i]) << static_cast<int>(i));
+            modelo.setRows(std::move(rows));
+            linhas = r.size();
+        });
+        c.figura(QStringLiteral("saidas_search_%1").arg(QLatin1String(k.nome)), ms, QStringLiteral("ms"));
+        c.figura(QStringLiteral("saidas_search_%1_rows").arg(QLatin1String(k.nome)), static_cast<double>(linhas),
+                 QStringLiteral("rows"));
+    }
+
+    // The same machine's plain read of every stock row through the same path, to compare with.
+    size_t base = 0;
+    const double plano = bench::medianaMs(7, [&] {
+        base = dm->Consultar(QStringLiteral("SELECT CODIGOPRODUTO, LOTE, QUANTIDADE FROM ESTOQUEANVISA")).size();
+    });
+    c.figura(QStringLiteral("saidas_plain_select_all_stock"), plano, QStringLiteral("ms"));
+    c.figura(QStringLiteral("saidas_plain_select_all_stock_rows"), static_cast<double>(base), QStringLiteral("rows"));
+
+    // Saving a white prescription of 5 medicine items, then proposing the next number.
+    const QDate hoje = dm->DataServidor();
+    int n = 0;
+    const double ms = bench::medianaMs(9, [&] {
+        movements::Receita r;
+        r.numero = QString::number(100 + n);
+        r.dataPrescricao = hoje;
+        r.dataVenda = hoje;
+        r.nomePrescritor = QStringLiteral("DRA ANA");
+        r.registroProfissional = QStringLiteral("12345");
+        r.ufConselho = QStringLiteral("SP");
+        r.nomeComprador = QStringLiteral("JOSE DA SILVA");
+        r.numeroDocumento = QStringLiteral("998877");
+        r.ufDocumento = QStringLiteral("SP");
+        std::vector<movements::ItemSaida> itens;
+        for (int k = 0; k < 5; ++k) {
+            const int i = (n * 5 + k) * 7 % estoques;
+            movements::ItemSaida it;
+            it.tipoProduto = QStringLiteral("M");
+            it.codigoProduto = codigo(i);
+            it.registroMS = registro(i);
+            it.lote = QStringLiteral("L%1").arg(i % 97);
+            it.quantidade = 1;
+            it.quantPrescrita = 1;
+            it.unInsumo = QStringLiteral("Cx");
+            itens.push_back(it);
+        }
+        QString erro;
+        if (!movements::GravarReceita(*dm, r, itens, &erro)) throw std::runtime_error(erro.toStdString());
+        movements::NumeroProposto(movements::ContadorReceitaBranca(*dm));
+        ++n;
+    });
+    c.figura(QStringLiteral("saidas_save_5_items"), ms, QStringLiteral("ms"));
+});
+
+}  // namespace
