@@ -3,6 +3,8 @@
 #include "app/FBackup.h"
 #include "app/FMenuSNGPC.h"
 #include "common/Janelas.h"
+#include "movements/FPerdas.h"
+#include "movements/FTransferencias.h"
 #include "registries/FCadInsumos.h"
 #include "registries/FCadProduto.h"
 #include "registries/FCompradores.h"
@@ -47,11 +49,11 @@ void CadastroEntradas(QWidget* p, data::TDatacliente&, const data::Sessao&, bool
 void CadastroReceituarios(QWidget* p, data::TDatacliente&, const data::Sessao&, bool) {
     indisponivel(p, "SNGPC - Cadastro de Receituários");
 }
-void CadastroTransferencias(QWidget* p, data::TDatacliente&, const data::Sessao&, bool) {
-    indisponivel(p, "Cadastro de Transferências - SNGPC ANVISA");
+void CadastroTransferencias(QWidget* p, data::TDatacliente& dm, const data::Sessao& sessao, bool somenteConsulta) {
+    movements::AbrirTransferencias(p, dm, sessao, somenteConsulta);
 }
-void CadastroPerdas(QWidget* p, data::TDatacliente&, const data::Sessao&, bool) {
-    indisponivel(p, "Cadastro de Perdas");
+void CadastroPerdas(QWidget* p, data::TDatacliente& dm, const data::Sessao& sessao, bool somenteConsulta) {
+    movements::AbrirPerdas(p, dm, sessao, somenteConsulta);
 }
 
 void ExclusaoEntradas(QWidget* p, data::TDatacliente&, const data::Sessao&) {
