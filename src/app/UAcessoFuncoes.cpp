@@ -10,6 +10,8 @@
 #include "movements/Correcoes.h"
 #include "movements/Exclusoes.h"
 #include "movements/FSaidas.h"
+#include "movements/FPerdas.h"
+#include "movements/FTransferencias.h"
 #include "registries/FCadInsumos.h"
 #include "registries/FCadProduto.h"
 #include "registries/FCompradores.h"
@@ -71,11 +73,11 @@ void CadastroEntradas(QWidget* p, data::TDatacliente& dm, const data::Sessao& se
 void CadastroReceituarios(QWidget* p, data::TDatacliente& dm, const data::Sessao& s, bool somenteConsulta) {
     movements::AbrirSaidas(p, dm, s, somenteConsulta);
 }
-void CadastroTransferencias(QWidget* p, data::TDatacliente&, const data::Sessao&, bool) {
-    indisponivel(p, "Cadastro de Transferências - SNGPC ANVISA");
+void CadastroTransferencias(QWidget* p, data::TDatacliente& dm, const data::Sessao& sessao, bool somenteConsulta) {
+    movements::AbrirTransferencias(p, dm, sessao, somenteConsulta);
 }
-void CadastroPerdas(QWidget* p, data::TDatacliente&, const data::Sessao&, bool) {
-    indisponivel(p, "Cadastro de Perdas");
+void CadastroPerdas(QWidget* p, data::TDatacliente& dm, const data::Sessao& sessao, bool somenteConsulta) {
+    movements::AbrirPerdas(p, dm, sessao, somenteConsulta);
 }
 
 void ExclusaoEntradas(QWidget* p, data::TDatacliente& dm, const data::Sessao& s) {

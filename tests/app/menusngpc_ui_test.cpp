@@ -23,6 +23,8 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <optional>
+#include <tuple>
 
 using testes::conectar;
 using testes::criarUsuario;
@@ -309,9 +311,7 @@ TEST_P(PortaoMovimentacao, OpensMovementsOnlyAfterTheInventoryDay) {
     EXPECT_EQ(gravarHabilitado, GetParam().liberado);
     EXPECT_EQ(dialogs.messages(), esperadas);
     // Each other movement entry passes the same gate before its window.
-    for (const auto& [menu, entrada] : {std::pair<QString, QString>{"Saídas", "Cadastro de Receituários"},
-                                        {"Saídas", "Cadastro de Transferências"},
-                                        {"Perdas", "Cadastro de Perdas"}}) {
+    for (const auto& [menu, entrada] : {std::pair<QString, QString>{"Saídas", "Cadastro de Receituários"}}) {
         dialogs.clear();
         if (entrada == "Cadastro de Receituários") {
             // The prescription window opens, only for looking while the gate is closed.
@@ -328,6 +328,21 @@ TEST_P(PortaoMovimentacao, OpensMovementsOnlyAfterTheInventoryDay) {
         ASSERT_EQ(dialogs.messages().size(), esperadas.size() + 1) << entrada.toStdString();
         EXPECT_EQ(dialogs.messages().mid(0, esperadas.size()), esperadas);
         EXPECT_EQ(dialogs.messages().last(), QString(::MensagemIndisponivel));
+    }
+    // Windows that exist open for looking only while the gate is closed: their save is disabled.
+    for (const auto& [menu, entrada, janela] :
+         {std::tuple<QString, QString, QString>{"Saídas", "Cadastro de Transferências", "TTransfAnvisa"},
+          {"Perdas", "Cadastro de Perdas", "TPerdas"}}) {
+        dialogs.clear();
+        std::optional<bool> gravarHabilitado;
+        roteiro.quando(janela, [&gravarHabilitado](QWidget* j) {
+            if (auto* b = j->findChild<QPushButton*>(QStringLiteral("BtnGravar"))) gravarHabilitado = b->isEnabled();
+            j->close();
+        });
+        w->acao(menu, entrada)->trigger();
+        EXPECT_TRUE(roteiro.concluido()) << entrada.toStdString();
+        EXPECT_EQ(gravarHabilitado, std::optional<bool>(GetParam().liberado)) << entrada.toStdString();
+        EXPECT_EQ(dialogs.messages(), esperadas) << entrada.toStdString();
     }
 }
 

@@ -1,4 +1,4 @@
-/* Current schema (version 47): domains, generators, tables, keys and indices.
+/* Current schema (version 48): domains, generators, tables, keys and indices.
    The database is created with DEFAULT CHARACTER SET ISO8859_1, SQL dialect 3.
    Column order matches what the upgrade steps produce from the base database. */
 
