@@ -351,10 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoEntrada{"Correções", "Correção de Registro MS", "Correção de Registro MS"},
                       CasoEntrada{"Correções", "Correção de Classe Terapêutica", "Correção de Classe Terapêutica"},
                       CasoEntrada{"Relatórios", "Histórico de Exclusões", "Histórico de Exclusões"},
-                      CasoEntrada{"Enviar Arquivo", "Enviar XML para a ANVISA", "SNGPC - Geração de Arquivo"},
-                      CasoEntrada{"Backup", "Restaurar o Backup", "Restauração do Backup"},
-                      CasoEntrada{"Ajuda e Suporte", "Verificar Atualizações", "Atualização do Sistema SNGPC"},
-                      CasoEntrada{"Ajuda e Suporte", "Linha de Comando", "Linha de Comando"}));
+                      CasoEntrada{"Enviar Arquivo", "Enviar XML para a ANVISA", "SNGPC - Geração de Arquivo"}));
 
 struct CasoJanela {
     const char* menu;
@@ -401,6 +398,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasoJanela{"Relatórios", "Relatório de Estoque", "TRelEstoqueAnvisa", "Relatório de Estoque"},
         CasoJanela{"Relatórios", "Vencimento de Lotes", "TVencLotes", "Vencimento de Lotes"},
         CasoJanela{"Relatórios", "Lista de Compradores", "TRelCompradores", "Relatório de Compradores"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Suporte, EntradasComJanela,
+    ::testing::Values(CasoJanela{"Backup", "Restaurar o Backup", "TFrmRestauracao", "Restauração do Backup"},
+                      CasoJanela{"Ajuda e Suporte", "Linha de Comando", "TLinhaComando", "Linha de Comando"},
+                      CasoJanela{"Ajuda e Suporte", "Verificar Atualizações", "TFrmAtualizaSNGPC",
+                                 "Atualização do Sistema SNGPC"}));
 
 TEST_F(Principal, ProtocolEntryOpensItsWindowAndWritesTheChoice) {
     testes::gravarInventario(*dm, 1);
