@@ -5,6 +5,7 @@
 #include "app/FMenuSNGPC.h"
 #include "app/InstanciaUnica.h"
 #include "app/UAberturaBanco.h"
+#include "app/UAtualizacao.h"
 #include "app/USessao.h"
 #include "app/Versao.h"
 #include "common/Dialogs.h"
@@ -43,8 +44,10 @@ void aguardarProcessando(int ms) {
 
 EtapasInicializacao etapasPadrao() {
     EtapasInicializacao e;
-    // Self-update arrives with the update functions; nothing is installed yet.
-    e.verificarAtualizacao = [](data::TDatacliente&) { return false; };
+    // A newer, signed program file downloaded earlier replaces this one.
+    e.verificarAtualizacao = [](data::TDatacliente& dm) {
+        return VerificarAtualizacaoInicio(data::Configuracao(dm.configuracao().pasta()));
+    };
     // The upgrade runner, or the check of a shared database.
     e.atualizarBanco = [](data::TDatacliente& dm) {
         const data::ResultadoAtualizacao a = data::AtualizarBanco(dm, OpcoesAtualizacaoJanela());

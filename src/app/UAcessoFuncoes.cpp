@@ -1,7 +1,10 @@
 #include "app/UAcessoFuncoes.h"
 
+#include "app/FAtualizaSNGPC.h"
 #include "app/FBackup.h"
+#include "app/FLinhaComando.h"
 #include "app/FMenuSNGPC.h"
+#include "app/FRestauracao.h"
 #include "common/Janelas.h"
 #include "data/UDatacliente.h"
 #include "inventory/FFinalizaInventario.h"
@@ -249,18 +252,28 @@ void IniciarThreadSNGPC(TF_MenuSNGPC& p) {
 void FazerBackup(QWidget* p, data::TDatacliente& dm, const data::Sessao&) {
     AbrirJanela(p, [&dm](QWidget* pai) { return new TFrmBackup(pai, dm); });
 }
-void RestaurarBackup(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Restauração do Backup");
+void RestaurarBackup(QWidget* p, data::TDatacliente& dm, const data::Sessao&) {
+    bool encerrar = false;
+    AbrirJanela(
+        p, [&dm](QWidget* pai) { return new TFrmRestauracao(pai, dm); },
+        [&encerrar](QDialog& d) { encerrar = static_cast<TFrmRestauracao&>(d).encerrarPrograma(); });
+    // The connection was closed for the swap: the program ends and must be started again.
+    if (encerrar && p) p->window()->close();
 }
 void BackupAutomatico(QWidget* p, data::TDatacliente& dm, const data::Sessao&, bool copiarPendrive) {
     AbrirJanela(p, [&dm, copiarPendrive](QWidget* pai) { return new TFrmBackup(pai, dm, true, copiarPendrive); });
 }
 
-void VerificarAtualizacoes(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Atualização do Sistema SNGPC");
+void VerificarAtualizacoes(QWidget* p, data::TDatacliente& dm, const data::Sessao&) {
+    bool encerrar = false;
+    AbrirJanela(
+        p, [&dm](QWidget* pai) { return new TFrmAtualizaSNGPC(pai, dm); },
+        [&encerrar](QDialog& d) { encerrar = static_cast<TFrmAtualizaSNGPC&>(d).encerrarPrograma(); });
+    // The new version waits in the temporary folder: the next start installs it.
+    if (encerrar && p) p->window()->close();
 }
-void LinhaComando(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Linha de Comando");
+void LinhaComando(QWidget* p, data::TDatacliente& dm, const data::Sessao&) {
+    AbrirJanela(p, [&dm](QWidget* pai) { return new TLinhaComando(pai, dm); });
 }
 
 }  // namespace app::funcoes

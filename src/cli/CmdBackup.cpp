@@ -31,7 +31,6 @@ const cli::Registro backup(
             c.out.flush();
             c.err.flush();
             std::fflush(nullptr);
-            std::_Exit(codigo);
             return codigo;
         };
         data::ResultadoBackup r;

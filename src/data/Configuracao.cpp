@@ -46,6 +46,9 @@ const PadraoServico kPadroesServicos[] = {
     {servicos::PaginaAvisos, ""},
     {servicos::TesteConexao, "http://www.msftconnecttest.com/connecttest.txt"},
     {servicos::ServidorDownload, "http://download.trevalis.com.br"},
+    {servicos::ServidorAtualizacao, "https://www.trevalis.com.br"},
+    {servicos::CertificadosAtualizacao, ""},
+    {servicos::ChaveAtualizacao, ""},
     // Where desktop systems mount removable drives (udisks: /media/USER/LABEL or /run/media/USER/LABEL).
     {servicos::UnidadesRemoviveis, "/media/$USER;/run/media/$USER"},
 };

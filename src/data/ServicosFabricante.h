@@ -33,4 +33,12 @@ inline constexpr auto TesteConexao = "TesteConexao";
 // The maker's download server (plain HTTP file location); the raw-material table lies under it.
 inline constexpr auto ServidorDownload = "ServidorDownload";
 
+// Self-update: the HTTPS server of the update package (the path /trevalissystem/SNGPC.ZIP lies
+// under it), a file of trusted certificates for it (PEM; empty: the system's), and the maker's
+// Ed25519 public key that signs the package (PEM, or the 32 raw bytes in base64; empty: no update
+// is accepted). The published version is read from the customer database above.
+inline constexpr auto ServidorAtualizacao = "ServidorAtualizacao";
+inline constexpr auto CertificadosAtualizacao = "CertificadosAtualizacao";
+inline constexpr auto ChaveAtualizacao = "ChaveAtualizacao";
+
 }  // namespace data::servicos

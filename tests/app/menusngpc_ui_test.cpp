@@ -377,10 +377,7 @@ TEST_P(EntradasPendentes, SayPlainlyThatTheFunctionIsNotAvailableYet) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, EntradasPendentes,
-    ::testing::Values(CasoEntrada{"Inventário", "Importar Inventário da ANVISA", "Importação do Inventário da Anvisa"},
-                      CasoEntrada{"Backup", "Restaurar o Backup", "Restauração do Backup"},
-                      CasoEntrada{"Ajuda e Suporte", "Verificar Atualizações", "Atualização do Sistema SNGPC"},
-                      CasoEntrada{"Ajuda e Suporte", "Linha de Comando", "Linha de Comando"}));
+    ::testing::Values(CasoEntrada{"Inventário", "Importar Inventário da ANVISA", "Importação do Inventário da Anvisa"}));
 
 struct CasoJanela {
     const char* menu;
@@ -455,6 +452,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasoJanela{"Correções", "Correção de Classe Terapêutica", "TFrmCorrecaoClasseTerapeutica",
                    "Correção de Classe Terapêutica"},
         CasoJanela{"Relatórios", "Histórico de Exclusões", "THistoricoExclusao", "Histórico de Exclusões"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Suporte, EntradasComJanela,
+    ::testing::Values(CasoJanela{"Backup", "Restaurar o Backup", "TFrmRestauracao", "Restauração do Backup"},
+                      CasoJanela{"Ajuda e Suporte", "Linha de Comando", "TLinhaComando", "Linha de Comando"},
+                      CasoJanela{"Ajuda e Suporte", "Verificar Atualizações", "TFrmAtualizaSNGPC",
+                                 "Atualização do Sistema SNGPC"}));
 
 TEST_F(Principal, ProtocolEntryOpensItsWindowAndWritesTheChoice) {
     testes::gravarInventario(*dm, 1);

@@ -1,9 +1,13 @@
 // Backup and restore through the Firebird services manager.
-#include "data/fb/Firebird.h"
+#include "data/fb/FbRestauracao.h"
 #include "data/fb/FbStatus.h"
+#include "data/fb/Firebird.h"
 
 #include <firebird/Interface.h>
 #include <ibase.h>
+
+#include <chrono>
+#include <thread>
 
 using namespace Firebird;
 
@@ -81,6 +85,19 @@ public:
         }
     }
 
+    // The last output line comes before the engine's service thread has ended; a process that
+    // unloads the engine at exit while that thread still runs crashes, so wait for its end.
+    void waitUntilStopped() {
+        const unsigned char items[] = {isc_info_svc_running};
+        unsigned char buf[16];
+        for (int i = 0; i < 2000; ++i) {
+            svc_->query(&st_, 0, nullptr, sizeof(items), items, sizeof(buf), buf);
+            // The answer is the tag followed by a flag or a 4-byte integer; 0 first means stopped.
+            if (buf[0] != isc_info_svc_running || buf[1] == 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
     ThrowStatusWrapper& status() { return st_; }
 
 private:
@@ -93,7 +110,8 @@ template <typename F>
 void runService(const ConnectionParams& params, F&& build, const LineCallback& onLine) {
     try {
         Service svc(params);
-        IXpbBuilder* spb = master()->getUtilInterface()->getXpbBuilder(&svc.status(), IXpbBuilder::SPB_START, nullptr, 0);
+        IXpbBuilder* spb =
+            master()->getUtilInterface()->getXpbBuilder(&svc.status(), IXpbBuilder::SPB_START, nullptr, 0);
         try {
             build(spb, svc.status());
             svc.start(spb);
@@ -103,6 +121,7 @@ void runService(const ConnectionParams& params, F&& build, const LineCallback& o
         }
         spb->dispose();
         svc.drain(onLine);
+        svc.waitUntilStopped();
     } catch (const FbException& e) {
         throw detail::erroDoStatus(e);
     }
@@ -124,13 +143,25 @@ void backupDatabase(const ConnectionParams& params, const QString& backupFile, c
 
 void restoreDatabase(const ConnectionParams& params, const QString& backupFile, bool replace,
                      const LineCallback& onLine) {
+    RestoreOptions o;
+    o.replace = replace;
+    restoreDatabase(params, backupFile, o, onLine);
+}
+
+void restoreDatabase(const ConnectionParams& params, const QString& backupFile, const RestoreOptions& options,
+                     const LineCallback& onLine) {
     runService(
         params,
         [&](IXpbBuilder* spb, ThrowStatusWrapper& st) {
             spb->insertTag(&st, isc_action_svc_restore);
             spb->insertString(&st, isc_spb_bkp_file, backupFile.toLocal8Bit().constData());
             spb->insertString(&st, isc_spb_dbname, params.database.toLocal8Bit().constData());
-            spb->insertInt(&st, isc_spb_options, replace ? isc_spb_res_replace : isc_spb_res_create);
+            spb->insertInt(&st, isc_spb_options, options.replace ? isc_spb_res_replace : isc_spb_res_create);
+            if (options.pageSize > 0) spb->insertInt(&st, isc_spb_res_page_size, options.pageSize);
+            if (!options.fixFssData.isEmpty())
+                spb->insertString(&st, isc_spb_res_fix_fss_data, options.fixFssData.toLatin1().constData());
+            if (!options.fixFssMetadata.isEmpty())
+                spb->insertString(&st, isc_spb_res_fix_fss_metadata, options.fixFssMetadata.toLatin1().constData());
             spb->insertTag(&st, isc_spb_verbose);
         },
         onLine);
