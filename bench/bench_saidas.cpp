@@ -72,7 +72,7 @@ const bench::Registro saidas("saidas", [](bench::Contexto& c) {
                           Caso{"code", "78900000123"}, Caso{"batch", "L5"}}) {
         size_t linhas = 0;
         const double ms = bench::medianaMs(7, [&] {
-            const auto r = movements::PesquisarEstoque(*dm, QStringLiteral("M"), QString::fromLatin1(k.texto));
+            const auto r = movements::PesquisarEstoqueSaida(*dm, QStringLiteral("M"), QString::fromLatin1(k.texto));
             QList<QVariantList> rows;
             rows.reserve(static_cast<qsizetype>(r.size()));
             for (size_t i = 0; i < r.size(); ++i) rows << (movements::ValoresLinha(r[i]) << static_cast<int>(i));

@@ -88,7 +88,7 @@ void TExcluiEntradas::mostrarItens() {
         }
     }
     QList<QVariantList> linhas;
-    for (const ItemEntrada& it : itens_)
+    for (const ItemEntradaLancada& it : itens_)
         linhas.append({it.tipo == QLatin1String("I") ? it.registroOuDcb : FormataRegistroMS(it.registroOuDcb),
                        it.produto, it.lote, it.unidade, it.quantidade.toDouble()});
     gradeItens->mostrar(linhas);
@@ -101,7 +101,7 @@ void TExcluiEntradas::BtnExcluirClick() {
         dlg.warning(this, kTitulo, QString::fromUtf8(MensagemNadaAExcluir));
         return;
     }
-    const ItemEntrada item = itens_[static_cast<size_t>(i)];
+    const ItemEntradaLancada item = itens_[static_cast<size_t>(i)];
     try {
         if (ExclusaoDeixaEstoqueNegativo(dm_, item)) {
             dlg.warning(this, kTitulo,

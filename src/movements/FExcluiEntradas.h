@@ -35,7 +35,7 @@ private:
     data::TDatacliente& dm_;
     const data::Sessao& sessao_;
     std::vector<NotaEntrada> notas_;
-    std::vector<ItemEntrada> itens_;
+    std::vector<ItemEntradaLancada> itens_;
 };
 
 }  // namespace movements

@@ -71,7 +71,7 @@ void TExcluiPerdas::Pesquisar() {
     grade->setDecimais(QStringLiteral("QUANTIDADE"), 3);
     grade->setColumnHidden(static_cast<int>(kColunas.size()), true);
     QList<QVariantList> linhas;
-    for (const Perda& p : perdas_)
+    for (const PerdaLancada& p : perdas_)
         linhas.append({medicamentos ? FormataRegistroMS(p.registroOuDcb) : p.registroOuDcb, p.data,
                        FormataCnpj(p.cnpjFornecedor), p.produto, p.lote, p.quantidade.toDouble()});
     grade->mostrar(linhas);

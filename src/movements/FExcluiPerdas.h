@@ -33,7 +33,7 @@ public:
 private:
     data::TDatacliente& dm_;
     const data::Sessao& sessao_;
-    std::vector<Perda> perdas_;
+    std::vector<PerdaLancada> perdas_;
 };
 
 }  // namespace movements

@@ -65,7 +65,7 @@ void TExcluiSaidas::Pesquisar() {
         Dialogs::instance().error(this, kTitulo, e.message());
     }
     QList<QVariantList> linhas;
-    for (const Receita& r : receitas_) linhas.append({r.venda, r.notificacao, r.prescritor, r.comprador, r.paciente});
+    for (const ReceitaLancada& r : receitas_) linhas.append({r.venda, r.notificacao, r.prescritor, r.comprador, r.paciente});
     gradeReceitas->mostrar(linhas);
 }
 

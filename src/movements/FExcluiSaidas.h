@@ -34,7 +34,7 @@ private:
     void mostrarItens();
     data::TDatacliente& dm_;
     const data::Sessao& sessao_;
-    std::vector<Receita> receitas_;
+    std::vector<ReceitaLancada> receitas_;
 };
 
 }  // namespace movements

@@ -79,7 +79,7 @@ void TExcluiTransferencias::Pesquisar() {
     QList<QVariantList> linhas;
     int manterIndice = -1;
     for (size_t i = 0; i < notas_.size(); ++i) {
-        const NotaTransferencia& n = notas_[i];
+        const NotaTransferenciaLancada& n = notas_[i];
         if (n.sequencial == manter) manterIndice = static_cast<int>(i);
         linhas.append({n.transferencia, n.dataNota, n.numero, FormataCnpj(n.cnpjDestino)});
     }
@@ -97,7 +97,7 @@ void TExcluiTransferencias::mostrarItens() {
         }
     }
     QList<QVariantList> linhas;
-    for (const ItemTransferencia& it : itens_)
+    for (const ItemTransferenciaLancado& it : itens_)
         linhas.append({it.registroOuDcb.size() == 13 ? FormataRegistroMS(it.registroOuDcb) : it.registroOuDcb,
                        it.descricao, it.lote, it.quantidade.toDouble()});
     gradeItens->mostrar(linhas);

@@ -35,8 +35,8 @@ private:
     void mostrarItens();
     data::TDatacliente& dm_;
     const data::Sessao& sessao_;
-    std::vector<NotaTransferencia> notas_;
-    std::vector<ItemTransferencia> itens_;
+    std::vector<NotaTransferenciaLancada> notas_;
+    std::vector<ItemTransferenciaLancado> itens_;
 };
 
 }  // namespace movements

@@ -128,7 +128,7 @@ void TFrmCorrecaoRegistroMS::BtnAlterarClick() {
     Dialogs& dlg = Dialogs::instance();
     try {
         std::optional<QString> classeDoNovo;
-        if (novo.size() == 13) classeDoNovo = ClasseDoRegistro(dm_, novo);
+        if (novo.size() == 13) classeDoNovo = ClasseAtualDoRegistro(dm_, novo);
         if (const auto r = ValidarNovoRegistroMS(novo, lote->classe, classeDoNovo)) {
             dlg.warning(this, kTitulo, r->mensagem);
             if (!r->campo.isEmpty()) edtNovoRegistro->setFocus();

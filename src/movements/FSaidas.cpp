@@ -555,7 +555,7 @@ void TSaidas::tipoProdutoAlterado() {
 void TSaidas::Pesquisar() {
     const QString t = tipoProduto();
     try {
-        linhas_ = PesquisarEstoque(dm_, t, edtPesquisa->text());
+        linhas_ = PesquisarEstoqueSaida(dm_, t, edtPesquisa->text());
     } catch (const fb::Error& e) {
         linhas_.clear();
         Dialogs::instance().error(this, kTitulo, e.message());
@@ -587,7 +587,7 @@ void TSaidas::Pesquisar() {
     if (!linhas_.empty()) grdEstoque->selectRow(0);
 }
 
-std::optional<LinhaEstoque> TSaidas::linhaAtual() const {
+std::optional<LinhaEstoqueSaida> TSaidas::linhaAtual() const {
     const QModelIndex i = grdEstoque->currentIndex();
     if (!i.isValid()) return std::nullopt;
     const QVariant idx = modeloEstoque_->value(i.row(), QStringLiteral("IDX"));
@@ -602,7 +602,7 @@ void TSaidas::linhaAlterada() {
     fornecedorLote_.clear();
     if (l) {
         try {
-            fornecedorLote_ = FornecedorDoLote(dm_, l->codigo, l->lote);
+            fornecedorLote_ = FornecedorDoLoteSaida(dm_, l->codigo, l->lote);
         } catch (const fb::Error& e) {
             Dialogs::instance().error(this, kTitulo, e.message());
         }

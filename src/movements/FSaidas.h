@@ -111,7 +111,7 @@ private:
     void atualizarItens();
     void reiniciar();
     void recusar(const Recusa& r);
-    std::optional<LinhaEstoque> linhaAtual() const;
+    std::optional<LinhaEstoqueSaida> linhaAtual() const;
     QString tipoProduto() const;
 
     data::TDatacliente& dm_;
@@ -122,7 +122,7 @@ private:
     QStackedWidget* paginas_ = nullptr;
     GridModel* modeloEstoque_ = nullptr;
     GridModel* modeloItens_ = nullptr;
-    std::vector<LinhaEstoque> linhas_;
+    std::vector<LinhaEstoqueSaida> linhas_;
     std::vector<ItemSaida> itens_;
     QString fornecedorLote_;  // supplier read for the selected batch
     bool aplicando_ = false;  // dependent-field changes in progress

@@ -45,7 +45,7 @@ std::vector<LoteRegistro> PesquisarLotesRegistro(data::TDatacliente& dm, const Q
     return r;
 }
 
-std::optional<QString> ClasseDoRegistro(data::TDatacliente& dm, const QString& registroMS) {
+std::optional<QString> ClasseAtualDoRegistro(data::TDatacliente& dm, const QString& registroMS) {
     const auto l = dm.Consultar(
         QStringLiteral("SELECT CLASSETERAPEUTICA FROM REGISTROMS_CLASSETERAPEUTICA WHERE REGISTROMS = :REGISTROMS"),
         {{QStringLiteral("REGISTROMS"), registroMS}});

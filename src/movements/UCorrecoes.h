@@ -41,7 +41,7 @@ std::vector<LoteRegistro> PesquisarLotesRegistro(data::TDatacliente& dm, const Q
                                                  const QDate& limite);
 
 // The class row of a registration; nullopt when it has none.
-std::optional<QString> ClasseDoRegistro(data::TDatacliente& dm, const QString& registroMS);
+std::optional<QString> ClasseAtualDoRegistro(data::TDatacliente& dm, const QString& registroMS);
 
 // Sets the new registration on one stock batch; false when the batch is no longer there.
 bool AlterarRegistroLote(data::TDatacliente& dm, const LoteRegistro& lote, const QString& novoRegistroMS);

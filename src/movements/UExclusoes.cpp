@@ -56,7 +56,7 @@ std::vector<NotaEntrada> PesquisarEntradas(data::TDatacliente& dm, const QString
     return r;
 }
 
-std::vector<ItemEntrada> ItensDaEntrada(data::TDatacliente& dm, int nota) {
+std::vector<ItemEntradaLancada> ItensDaEntrada(data::TDatacliente& dm, int nota) {
     const auto linhas = dm.Consultar(
         QStringLiteral("SELECT I.SEQUENCIAL, I.TIPO, I.CODIGOPRODUTO, "
                        "  IIF(I.TIPO = 'I', I.CODIGOPRODUTO, I.REGISTROMS) AS REGISTRODCB, "
@@ -70,7 +70,7 @@ std::vector<ItemEntrada> ItensDaEntrada(data::TDatacliente& dm, int nota) {
                        "LEFT JOIN INSUMOS S ON S.DCB = I.CODIGOPRODUTO "
                        "WHERE I.SEQUENCIALENTRADA = :NOTA ORDER BY I.SEQUENCIAL"),
         {{QStringLiteral("NOTA"), nota}});
-    std::vector<ItemEntrada> r;
+    std::vector<ItemEntradaLancada> r;
     for (const fb::Row& l : linhas)
         r.push_back({l.value("SEQUENCIAL").toInt(), txt(l, "TIPO").trimmed(), txt(l, "CODIGOPRODUTO"),
                      txt(l, "REGISTRODCB"), txt(l, "NOMEPRODUTO"), txt(l, "LOTE"), txt(l, "UNIDADEMEDIDA").trimmed(),
@@ -78,7 +78,7 @@ std::vector<ItemEntrada> ItensDaEntrada(data::TDatacliente& dm, int nota) {
     return r;
 }
 
-std::vector<Receita> PesquisarReceitas(data::TDatacliente& dm, const QString& texto, const QDate& primeiroDia) {
+std::vector<ReceitaLancada> PesquisarReceitas(data::TDatacliente& dm, const QString& texto, const QDate& primeiroDia) {
     const auto linhas = dm.Consultar(
         QStringLiteral("SELECT S.SEQUENCIAL, S.DATAVENDA, S.NUMERONOTIFICACAO, S.NOMEPRESCRITOR, S.NOMECOMPRADOR, "
                        "  S.NOMEPACIENTE "
@@ -97,7 +97,7 @@ std::vector<Receita> PesquisarReceitas(data::TDatacliente& dm, const QString& te
                                   "))) ")) +
             QStringLiteral("ORDER BY S.DATAVENDA, S.SEQUENCIAL"),
         {{QStringLiteral("PRIMEIRODIA"), primeiroDia}, {QStringLiteral("TEXTO"), texto.trimmed().left(200)}});
-    std::vector<Receita> r;
+    std::vector<ReceitaLancada> r;
     for (const fb::Row& l : linhas)
         r.push_back({l.value("SEQUENCIAL").toInt(), l.value("DATAVENDA").toDate(), txt(l, "NUMERONOTIFICACAO"),
                      txt(l, "NOMEPRESCRITOR"), txt(l, "NOMECOMPRADOR"), txt(l, "NOMEPACIENTE")});
@@ -123,7 +123,7 @@ std::vector<ItemReceita> ItensDaReceita(data::TDatacliente& dm, int receita) {
     return r;
 }
 
-std::vector<NotaTransferencia> PesquisarTransferencias(data::TDatacliente& dm, const QString& numero,
+std::vector<NotaTransferenciaLancada> PesquisarTransferencias(data::TDatacliente& dm, const QString& numero,
                                                        const QDate& primeiroDia) {
     const QString n = numero.trimmed();
     const auto linhas =
@@ -134,14 +134,14 @@ std::vector<NotaTransferencia> PesquisarTransferencias(data::TDatacliente& dm, c
                      {{QStringLiteral("PRIMEIRODIA"), primeiroDia},
                       {QStringLiteral("DE"), n.isEmpty() ? QStringLiteral("0") : n},
                       {QStringLiteral("ATE"), n.isEmpty() ? QStringLiteral("999999999") : n}});
-    std::vector<NotaTransferencia> r;
+    std::vector<NotaTransferenciaLancada> r;
     for (const fb::Row& l : linhas)
         r.push_back({l.value("SEQUENCIAL").toInt(), l.value("DATATRANSFERENCIA").toDate(), l.value("DATANOTA").toDate(),
                      txt(l, "NUMERONOTA"), txt(l, "CNPJDESTINO")});
     return r;
 }
 
-std::vector<ItemTransferencia> ItensDaTransferencia(data::TDatacliente& dm, int nota) {
+std::vector<ItemTransferenciaLancado> ItensDaTransferencia(data::TDatacliente& dm, int nota) {
     const auto linhas = dm.Consultar(
         QStringLiteral("SELECT I.SEQUENCIAL, IIF(I.TIPO = 'I', I.CODIGOPRODUTO, I.REGISTROMS) AS REGISTRODCB, "
                        "  CAST(IIF(I.TIPO = 'I', N.INSUMO, TRIM(COALESCE(P.PRODUTO, '') || ' ' || "
@@ -152,14 +152,14 @@ std::vector<ItemTransferencia> ItensDaTransferencia(data::TDatacliente& dm, int 
                        "LEFT JOIN INSUMOS N ON N.DCB = I.CODIGOPRODUTO "
                        "WHERE I.SEQUENCIALTRANSFERENCIA = :NOTA ORDER BY I.SEQUENCIAL"),
         {{QStringLiteral("NOTA"), nota}});
-    std::vector<ItemTransferencia> r;
+    std::vector<ItemTransferenciaLancado> r;
     for (const fb::Row& l : linhas)
         r.push_back({l.value("SEQUENCIAL").toInt(), txt(l, "REGISTRODCB"), txt(l, "DESCRICAO"), txt(l, "LOTE"),
                      decimal(l.value("QUANTIDADE"), 6)});
     return r;
 }
 
-std::vector<Perda> PesquisarPerdas(data::TDatacliente& dm, const QString& tipo, const QDate& primeiroDia) {
+std::vector<PerdaLancada> PesquisarPerdas(data::TDatacliente& dm, const QString& tipo, const QDate& primeiroDia) {
     const auto linhas = dm.Consultar(
         QStringLiteral("SELECT L.SEQUENCIAL, IIF(L.TIPO = 'I', L.CODIGOPRODUTO, L.REGISTROMS) AS REGISTRODCB, "
                        "  L.DATAPERDA, L.CNPJFORNECEDOR, "
@@ -171,7 +171,7 @@ std::vector<Perda> PesquisarPerdas(data::TDatacliente& dm, const QString& tipo, 
                        "WHERE L.TIPO = :TIPO AND L.DATAPERDA >= :PRIMEIRODIA "
                        "ORDER BY L.DATAPERDA, L.SEQUENCIAL"),
         {{QStringLiteral("TIPO"), tipo}, {QStringLiteral("PRIMEIRODIA"), primeiroDia}});
-    std::vector<Perda> r;
+    std::vector<PerdaLancada> r;
     for (const fb::Row& l : linhas)
         r.push_back({l.value("SEQUENCIAL").toInt(), txt(l, "REGISTRODCB"), l.value("DATAPERDA").toDate(),
                      txt(l, "CNPJFORNECEDOR"), txt(l, "NOMEPRODUTO"), txt(l, "LOTE"),
@@ -179,7 +179,7 @@ std::vector<Perda> PesquisarPerdas(data::TDatacliente& dm, const QString& tipo, 
     return r;
 }
 
-bool ExclusaoDeixaEstoqueNegativo(data::TDatacliente& dm, const ItemEntrada& item) {
+bool ExclusaoDeixaEstoqueNegativo(data::TDatacliente& dm, const ItemEntradaLancada& item) {
     const auto lido = dm.Consultar(
         QStringLiteral(
             "SELECT CODIGOPRODUTO, REGISTROMS, LOTE, TIPO FROM ITENSENTRADACONTROLADOS WHERE SEQUENCIAL = :ITEM"),

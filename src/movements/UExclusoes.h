@@ -27,7 +27,7 @@ struct NotaEntrada {
     QString origem;  // "C" or "T"
 };
 
-struct ItemEntrada {
+struct ItemEntradaLancada {
     int sequencial = 0;
     QString tipo;  // "M", "I", "T"
     QString codigo;
@@ -38,7 +38,7 @@ struct ItemEntrada {
     fb::Decimal quantidade;  // scale 6; transformations: quantity times the medicine consumed
 };
 
-struct Receita {
+struct ReceitaLancada {
     int sequencial = 0;
     QDate venda;
     QString notificacao;
@@ -58,7 +58,7 @@ struct ItemReceita {
     QString unidade;
 };
 
-struct NotaTransferencia {
+struct NotaTransferenciaLancada {
     int sequencial = 0;
     QDate transferencia;
     QDate dataNota;
@@ -66,7 +66,7 @@ struct NotaTransferencia {
     QString cnpjDestino;
 };
 
-struct ItemTransferencia {
+struct ItemTransferenciaLancado {
     int sequencial = 0;
     QString registroOuDcb;
     QString descricao;
@@ -74,7 +74,7 @@ struct ItemTransferencia {
     fb::Decimal quantidade;  // scale 6
 };
 
-struct Perda {
+struct PerdaLancada {
     int sequencial = 0;
     QString registroOuDcb;  // registration (13 digits) for medicines, DCB for raw materials
     QDate data;
@@ -97,18 +97,18 @@ struct LinhaHistorico {
 
 // Searches over the movements dated on or after `primeiroDia`; an empty text lists them all.
 std::vector<NotaEntrada> PesquisarEntradas(data::TDatacliente& dm, const QString& texto, const QDate& primeiroDia);
-std::vector<ItemEntrada> ItensDaEntrada(data::TDatacliente& dm, int nota);
-std::vector<Receita> PesquisarReceitas(data::TDatacliente& dm, const QString& texto, const QDate& primeiroDia);
+std::vector<ItemEntradaLancada> ItensDaEntrada(data::TDatacliente& dm, int nota);
+std::vector<ReceitaLancada> PesquisarReceitas(data::TDatacliente& dm, const QString& texto, const QDate& primeiroDia);
 std::vector<ItemReceita> ItensDaReceita(data::TDatacliente& dm, int receita);
 // An empty number lists every invoice.
-std::vector<NotaTransferencia> PesquisarTransferencias(data::TDatacliente& dm, const QString& numero,
+std::vector<NotaTransferenciaLancada> PesquisarTransferencias(data::TDatacliente& dm, const QString& numero,
                                                        const QDate& primeiroDia);
-std::vector<ItemTransferencia> ItensDaTransferencia(data::TDatacliente& dm, int nota);
+std::vector<ItemTransferenciaLancado> ItensDaTransferencia(data::TDatacliente& dm, int nota);
 // `tipo`: "M" medicines, "I" raw materials.
-std::vector<Perda> PesquisarPerdas(data::TDatacliente& dm, const QString& tipo, const QDate& primeiroDia);
+std::vector<PerdaLancada> PesquisarPerdas(data::TDatacliente& dm, const QString& tipo, const QDate& primeiroDia);
 
 // Whether deleting the entry item would leave its batch with a balance below zero at some date.
-bool ExclusaoDeixaEstoqueNegativo(data::TDatacliente& dm, const ItemEntrada& item);
+bool ExclusaoDeixaEstoqueNegativo(data::TDatacliente& dm, const ItemEntradaLancada& item);
 
 // The deletions; each raises fb::Error after rolling everything back.
 void ExcluirItemEntrada(data::TDatacliente& dm, int item, const QString& operador);

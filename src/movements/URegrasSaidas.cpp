@@ -299,7 +299,7 @@ QString TextoTotalInsumos(const QString& quantidade, const QString& porUnidade, 
 
 std::variant<Recusa, ItemSaida> LancarItem(const EntradaItem& e, const ContextoItem& c) {
     if (!e.linha) return recusa("grdEstoque", "Nenhum medicamento ou insumo foi selecionado!!!");
-    const LinhaEstoque& l = *e.linha;
+    const LinhaEstoqueSaida& l = *e.linha;
     const bool medicamento = l.tipo == QLatin1String("M");
     // Medicines go by whole packs.
     const double q = medicamento ? std::trunc(numero(e.quantidade).value_or(0)) : numero(e.quantidade).value_or(0);

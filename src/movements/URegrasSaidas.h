@@ -76,7 +76,7 @@ inline constexpr auto Pergunta30Dias = "Esta receita já ultrapassou os 30 dias!
 
 // What the items page holds when the user launches an item.
 struct EntradaItem {
-    std::optional<LinhaEstoque> linha;            // the selected stock row
+    std::optional<LinhaEstoqueSaida> linha;            // the selected stock row
     QString quantidade;                           // as typed (decimal comma)
     QString quantPrescrita;                       // "M"
     QString unidadeCaixa = QStringLiteral("Cx");  // "M": "Cx" or "Fr"

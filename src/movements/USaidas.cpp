@@ -55,12 +55,12 @@ QStringList ColunasEstoque(const QString& tipo) {
     return {"CODIGO", "NUMERO", "NOME", "CLASSETERAPEUTICA", "LABORATORIO", "LOTE", "QUANTIDADE"};
 }
 
-QVariantList ValoresLinha(const LinhaEstoque& l) {
+QVariantList ValoresLinha(const LinhaEstoqueSaida& l) {
     if (l.tipo == QLatin1String("I")) return {l.codigo, l.numero, l.nome, l.classe, l.fator, l.lote, l.quantidade};
     return {l.codigo, l.numero, l.nome, l.classe, l.laboratorio, l.lote, l.quantidade};
 }
 
-std::vector<LinhaEstoque> PesquisarEstoque(data::TDatacliente& dm, const QString& tipo, const QString& texto) {
+std::vector<LinhaEstoqueSaida> PesquisarEstoqueSaida(data::TDatacliente& dm, const QString& tipo, const QString& texto) {
     const QString t = texto.trimmed();
     QString sql;
     if (tipo == QLatin1String("I")) {
@@ -75,12 +75,12 @@ std::vector<LinhaEstoque> PesquisarEstoque(data::TDatacliente& dm, const QString
     }
     QVariantMap p;
     if (!t.isEmpty()) p.insert(QStringLiteral("T"), t);
-    std::vector<LinhaEstoque> r;
+    std::vector<LinhaEstoqueSaida> r;
     const auto linhas = dm.Consultar(sql, p);
     r.reserve(linhas.size());
     const bool insumo = tipo == QLatin1String("I");
     for (const fb::Row& row : linhas) {
-        LinhaEstoque l;
+        LinhaEstoqueSaida l;
         l.tipo =
             insumo ? QStringLiteral("I") : (tipo == QLatin1String("T") ? QStringLiteral("T") : QStringLiteral("M"));
         l.codigo = row.at(0).toString().trimmed();
@@ -98,7 +98,7 @@ std::vector<LinhaEstoque> PesquisarEstoque(data::TDatacliente& dm, const QString
     return r;
 }
 
-QString FornecedorDoLote(data::TDatacliente& dm, const QString& codigo, const QString& lote) {
+QString FornecedorDoLoteSaida(data::TDatacliente& dm, const QString& codigo, const QString& lote) {
     const auto v = dm.ConsultarValor(
         QStringLiteral("SELECT FIRST 1 X.CNPJ FROM ("
                        "SELECT E.CNPJFORNECEDOR AS CNPJ, E.DATARECEBIMENTO AS DATA FROM ITENSENTRADACONTROLADOS I "

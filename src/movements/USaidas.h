@@ -58,7 +58,7 @@ struct ItemSaida {
 };
 
 // One row of the stock search of the items page.
-struct LinhaEstoque {
+struct LinhaEstoqueSaida {
     QString tipo;    // "M", "I", "T"
     QString codigo;  // product code, or DCB
     QString numero;  // "M": stock registration; "I": padded DCB; "T": product registration
@@ -73,12 +73,12 @@ struct LinhaEstoque {
 // Column names of the search rows (the grid shows them in this order).
 QStringList ColunasEstoque(const QString& tipo);
 // Stock rows of the kind with a non-zero quantity; a non-empty text filters as the search box does.
-std::vector<LinhaEstoque> PesquisarEstoque(data::TDatacliente& dm, const QString& tipo, const QString& texto);
+std::vector<LinhaEstoqueSaida> PesquisarEstoqueSaida(data::TDatacliente& dm, const QString& tipo, const QString& texto);
 // The values of a row in the order of ColunasEstoque.
-QVariantList ValoresLinha(const LinhaEstoque& l);
+QVariantList ValoresLinha(const LinhaEstoqueSaida& l);
 
 // Latest supplier CNPJ of the batch (entries and inventory); empty when none is known.
-QString FornecedorDoLote(data::TDatacliente& dm, const QString& codigo, const QString& lote);
+QString FornecedorDoLoteSaida(data::TDatacliente& dm, const QString& codigo, const QString& lote);
 
 // The prescriber name registered with this number, state and council; nothing when none.
 std::optional<QString> NomePrescritor(data::TDatacliente& dm, const QString& registro, const QString& estado,

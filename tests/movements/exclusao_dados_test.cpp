@@ -65,7 +65,7 @@ TEST_F(ExclusaoDados, SoOPeriodoAbertoEListadoEAsPesquisasUsamOTextoComoLiteral)
                     {"D'ARCO", {}}};
     for (const auto& c : receitas) {
         QStringList r;
-        for (const Receita& x : PesquisarReceitas(*dm, QString::fromUtf8(c.texto), dia)) r << x.notificacao;
+        for (const ReceitaLancada& x : PesquisarReceitas(*dm, QString::fromUtf8(c.texto), dia)) r << x.notificacao;
         EXPECT_EQ(r, c.receitas) << c.texto;
     }
 
@@ -75,7 +75,7 @@ TEST_F(ExclusaoDados, SoOPeriodoAbertoEListadoEAsPesquisasUsamOTextoComoLiteral)
     } transferencias[] = {{"", {"600"}}, {"500", {}}, {"600", {"600"}}, {"60", {}}};
     for (const auto& c : transferencias) {
         QStringList r;
-        for (const NotaTransferencia& x : PesquisarTransferencias(*dm, QString::fromLatin1(c.numero), dia))
+        for (const NotaTransferenciaLancada& x : PesquisarTransferencias(*dm, QString::fromLatin1(c.numero), dia))
             r << x.numero;
         EXPECT_EQ(r, c.notas) << c.numero;
     }
@@ -96,10 +96,10 @@ TEST_F(ExclusaoDados, ItemDeEntradaComSaidaPosteriorNaoPodeSerExcluido) {
     const auto outros = entrada({{"M", "P1", R1, "L6", "4"}, {"M", "P1", R1, "L7", "3"}}, aberto, "201");
     saida({{"M", "P1", R1, "L5", "8"}}, hoje, "N1");
 
-    ItemEntrada vendido;
+    ItemEntradaLancada vendido;
     vendido.sequencial = itemVendido;
     EXPECT_TRUE(ExclusaoDeixaEstoqueNegativo(*dm, vendido));
-    ItemEntrada livre;
+    ItemEntradaLancada livre;
     livre.sequencial = outros[0];
     EXPECT_FALSE(ExclusaoDeixaEstoqueNegativo(*dm, livre));
     EXPECT_EQ(saldo("P1", "L5"), 2.0);

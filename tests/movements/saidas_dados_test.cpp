@@ -86,7 +86,7 @@ class PesquisaEstoque : public DadosSaidas, public ::testing::WithParamInterface
 
 TEST_P(PesquisaEstoque, ListsTheMatchingBatchesWithStock) {
     QStringList lotes;
-    for (const LinhaEstoque& l : PesquisarEstoque(*dm, GetParam().tipo, GetParam().texto)) lotes << l.lote;
+    for (const LinhaEstoqueSaida& l : PesquisarEstoqueSaida(*dm, GetParam().tipo, GetParam().texto)) lotes << l.lote;
     EXPECT_EQ(lotes, GetParam().lotes);
 }
 
@@ -105,14 +105,14 @@ INSTANTIATE_TEST_SUITE_P(Casos, PesquisaEstoque,
                          [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(DadosSaidas, RowsCarryNumberAndFactor) {
-    const auto m = PesquisarEstoque(*dm, "M", "diazepam");
+    const auto m = PesquisarEstoqueSaida(*dm, "M", "diazepam");
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0].numero, "1234567890123");
     EXPECT_EQ(m[0].nome, "DIAZEPAM 10MG CX 30");
     EXPECT_EQ(m[0].laboratorio, "LAB TESTE");
     EXPECT_DOUBLE_EQ(m[0].quantidade, 5);
     EXPECT_DOUBLE_EQ(m[0].fator, 1);
-    const auto i = PesquisarEstoque(*dm, "I", "");
+    const auto i = PesquisarEstoqueSaida(*dm, "I", "");
     ASSERT_EQ(i.size(), 2u);
     EXPECT_EQ(i[0].numero, "00123");
     EXPECT_DOUBLE_EQ(i[0].fator, 1.1);
@@ -121,13 +121,13 @@ TEST_F(DadosSaidas, RowsCarryNumberAndFactor) {
 }
 
 TEST_F(DadosSaidas, SupplierOfTheBatchIsTheLatestKnown) {
-    EXPECT_EQ(FornecedorDoLote(*dm, "123", "LI"), "12345678000195");
-    EXPECT_EQ(FornecedorDoLote(*dm, "45678", "LF"), "");
+    EXPECT_EQ(FornecedorDoLoteSaida(*dm, "123", "LI"), "12345678000195");
+    EXPECT_EQ(FornecedorDoLoteSaida(*dm, "45678", "LF"), "");
     entrada("I", "45678", "45678", "LF", "1", hoje.addDays(-5), "11222333000181");
-    EXPECT_EQ(FornecedorDoLote(*dm, "45678", "LF"), "11222333000181");
+    EXPECT_EQ(FornecedorDoLoteSaida(*dm, "45678", "LF"), "11222333000181");
     entrada("I", "45678", "45678", "LF", "1", hoje.addDays(-1), "60701190000104");
     entrada("I", "45678", "45678", "LF", "1", hoje.addDays(-3), "33000167000101");
-    EXPECT_EQ(FornecedorDoLote(*dm, "45678", "LF"), "60701190000104");
+    EXPECT_EQ(FornecedorDoLoteSaida(*dm, "45678", "LF"), "60701190000104");
 }
 
 TEST_F(DadosSaidas, PrescriberFoundByNumberStateAndCouncilIgnoringCase) {

@@ -217,20 +217,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ------------------------------------------------------------------ launch
 
-LinhaEstoque linhaM(double estoque) {
+LinhaEstoqueSaida linhaM(double estoque) {
     return {"M", "7891", "1234567890123", "DIAZEPAM 10MG", "C", "LAB", "L1", estoque, 1};
 }
-LinhaEstoque linhaI(double estoque, double fator) {
+LinhaEstoqueSaida linhaI(double estoque, double fator) {
     return {"I", "123", "00123", "CLONAZEPAM", "C", "", "LI", estoque, fator};
 }
-LinhaEstoque linhaT(double estoque) {
+LinhaEstoqueSaida linhaT(double estoque) {
     // A factor other than 1 in the row must not count for transformed products.
     return {"T", "T1", "1111111111111", "TRANSFORMADO", "C", "LAB", "LT", estoque, 3};
 }
 
 struct CasoItem {
     const char* nome;
-    std::optional<LinhaEstoque> linha;
+    std::optional<LinhaEstoqueSaida> linha;
     std::function<void(EntradaItem&, ContextoItem&)> alterar;
     const char* campo;     // nullptr: launched
     const char* mensagem;  // with "%d" for the sale date
