@@ -31,6 +31,7 @@ const cli::Registro backup(
             c.out.flush();
             c.err.flush();
             std::fflush(nullptr);
+            std::_Exit(codigo);
             return codigo;
         };
         data::ResultadoBackup r;

@@ -82,15 +82,15 @@ struct CasoPesquisa {
     QStringList lotes;  // in the order listed
 };
 
-class PesquisaEstoque : public DadosSaidas, public ::testing::WithParamInterface<CasoPesquisa> {};
+class PesquisaEstoqueSaida : public DadosSaidas, public ::testing::WithParamInterface<CasoPesquisa> {};
 
-TEST_P(PesquisaEstoque, ListsTheMatchingBatchesWithStock) {
+TEST_P(PesquisaEstoqueSaida, ListsTheMatchingBatchesWithStock) {
     QStringList lotes;
     for (const LinhaEstoqueSaida& l : PesquisarEstoqueSaida(*dm, GetParam().tipo, GetParam().texto)) lotes << l.lote;
     EXPECT_EQ(lotes, GetParam().lotes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, PesquisaEstoque,
+INSTANTIATE_TEST_SUITE_P(Casos, PesquisaEstoqueSaida,
                          ::testing::Values(CasoPesquisa{"TodosOsMedicamentos", "M", "", {"LOTE-B", "L1"}},
                                            CasoPesquisa{"NomeEmParte", "M", "diazep", {"L1"}},
                                            CasoPesquisa{"Apresentacao", "M", "2mg", {"LOTE-B"}},
