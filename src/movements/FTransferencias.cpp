@@ -170,6 +170,11 @@ TTransfAnvisa::TTransfAnvisa(QWidget* pai, data::TDatacliente& dm, const data::S
     connect(Pesquisa, &TGradeEstoque::linhaMudou, this, [this] { LinhaMudou(); });
     connect(EdtQuantidade, &QLineEdit::editingFinished, this, [this] { QuantidadeSaida(); });
     connect(BtnFornecedor, &QPushButton::clicked, this, [this] { BtnFornecedorClick(); });
+    // The supplier lookup is reached by Tab only while its CNPJ is still missing (Alt+F always).
+    connect(EdtCnpjFornecedor, &QLineEdit::textChanged, this, [this] {
+        BtnFornecedor->setFocusPolicy(ExtraiNumero(EdtCnpjFornecedor->text()).isEmpty() ? Qt::StrongFocus
+                                                                                        : Qt::ClickFocus);
+    });
     connect(BtnLancar, &QPushButton::clicked, this, [this] { BtnLancarClick(); });
     connect(BtnExcluir, &QPushButton::clicked, this, [this] { BtnExcluirClick(); });
     connect(BtnGravar, &QPushButton::clicked, this, [this] { BtnGravarClick(); });

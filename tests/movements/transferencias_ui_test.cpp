@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <memory>
@@ -186,6 +187,26 @@ TEST_F(TelaTransferencias, TheWholeRawMaterialBatchCanBeSentAtSaveTimeNotBeforeT
     w->BtnGravarClick();
     EXPECT_EQ(dialogs.messages().last(), "Transferências cadastradas com sucesso!!!");
     EXPECT_EQ(dm->ConsultarValor("SELECT CNPJFORNECEDOR FROM ITENSTRANSFERENCIAANVISA").toString(), kFornecedor);
+}
+
+// A raw-material batch with no known supplier: Tab from the unit reaches the supplier lookup while
+// its CNPJ is empty, and goes straight to "Lançar" once it is filled.
+TEST_F(TelaTransferencias, TheSupplierLookupIsInTheTabOrderOnlyWhileItsCnpjIsEmpty) {
+    insumo(*dm, "456", "MIDAZOLAM");
+    entrada(*dm, "I", "456", "00456", "LS", "3", hoje.addDays(-3), QString());
+    abrir();
+    w->RbInsumo->click();
+    QTest::keyClicks(w->Pesquisa->EdtPesquisa, "MIDAZOLAM");
+    QApplication::processEvents();
+    ASSERT_TRUE(w->EdtCnpjFornecedor->isVisible());
+    ASSERT_TRUE(w->EdtCnpjFornecedor->text().remove(QRegularExpression("[^0-9]")).isEmpty());
+    w->CbUnidade->setFocus();
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->BtnFornecedor);
+    w->EdtCnpjFornecedor->setText(kFornecedor);
+    w->CbUnidade->setFocus();
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->BtnLancar);
 }
 
 }  // namespace
