@@ -6,6 +6,8 @@
 #include "data/URestauracao.h"
 
 #include <QFileInfo>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -33,21 +35,31 @@ const cli::Registro restaurar(
         auto dm = c.abrirBanco();
         const fb::ConnectionParams conexao = dm->parametrosConexao();
         dm->Desconectar();
+        // The embedded engine's service thread may still be ending after the service returns;
+        // unloading the engine at exit under it crashes, so the process ends here at once.
+        const auto sair = [&c](int codigo) {
+            c.out.flush();
+            c.err.flush();
+            std::fflush(nullptr);
+            std::_Exit(codigo);
+            return codigo;
+        };
         QString temporario;
         try {
             temporario = data::RestaurarParaTemporario(conexao, QFileInfo(arquivo).absoluteFilePath(), {});
         } catch (const fb::Error& e) {
-            throw cli::ErroComando{e.message()};
+            c.err << e.message() << "\n";
+            return sair(1);
         }
         try {
             data::ColocarBancoRestaurado(conexao, temporario);
         } catch (const data::ErroArquivo& e) {
-            throw cli::ErroComando{QString::fromUtf8(data::MensagemRestauracaoFalhaTroca) + QLatin1Char('\n') +
-                                   e.mensagem()};
+            c.err << QString::fromUtf8(data::MensagemRestauracaoFalhaTroca) << '\n' << e.mensagem() << "\n";
+            return sair(1);
         }
         c.out << conexao.database << "\n";
         c.out << data::NomeBancoAnterior(conexao.database) << "\n";
-        return 0;
+        return sair(0);
     });
 
 }  // namespace
