@@ -140,6 +140,8 @@ Inicializacao::Resultado Inicializacao::executarEtapas() {
     } catch (...) {
     }
 
+    // The client library may set its own signal handlers again on the first attach: take them back.
+    ConfirmarEncerramentoPorSinal();
     // A termination signal ends the start between its steps.
     if (EncerramentoPorSinalPedido()) return Resultado::FalhaInicio;
 
@@ -152,6 +154,7 @@ Inicializacao::Resultado Inicializacao::executarEtapas() {
 
     // 8-9. Connection open; the settings row stays open for the session.
     dm_->GarantirConexao();
+    ConfirmarEncerramentoPorSinal();
     // Index selectivity refreshed on the first start of the day.
     try {
         data::AtualizarEstatisticasDoDia(
