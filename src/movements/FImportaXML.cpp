@@ -387,6 +387,7 @@ void TFrmImportaXML::BtnNovoClick() {
                 j->BtnNovoClick();
                 j->edtCodigo->setText(l.CodigoProduto);
                 j->edtProduto->setText(l.Produto.left(50));
+                j->PreencherRegistroMS(l.RegistroMS);
                 return j;
             });
         }

@@ -226,6 +226,11 @@ QList<QVariantList> TCadProduto::Listar(const QString& filtro) {
     return linhas(PesquisarProdutos(dm_, filtro, filtros()), {"CODIGO", "PRODUTO", "APRESENTACAO"});
 }
 
+void TCadProduto::PreencherRegistroMS(const QString& registro) {
+    regms_ = registro;
+    lblRegistro->setText(FormataRegistroMS(regms_));
+}
+
 void TCadProduto::MostrarRegistro(const QVariant& chave) {
     const auto p = chave.isNull() ? std::nullopt : LerProduto(dm_, chave.toString());
     edtCodigo->setText(p ? p->codigo : QString());

@@ -26,6 +26,8 @@ class TCadProduto : public TCadastroRegistro {
     Q_OBJECT
 public:
     TCadProduto(QWidget* pai, data::TDatacliente& dm, const data::Sessao& sessao);
+    // The registration of the record being edited, as the guide lookup fills it (digits).
+    void PreencherRegistroMS(const QString& registro);
     QLineEdit* edtCodigo = nullptr;
     QLineEdit* edtProduto = nullptr;
     QLineEdit* edtApresentacao = nullptr;

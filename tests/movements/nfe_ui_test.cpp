@@ -4,7 +4,9 @@
 #include "entradas_fixture.h"
 #include "movements/FEntradas.h"
 #include "movements/FImportaXML.h"
+#include "registries/FCadProduto.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace movements;
 using entradas_teste::BaseEntradas;
@@ -38,6 +41,36 @@ protected:
 };
 
 }  // namespace
+
+// "Novo Medicamento" on an unregistered row opens the medicine registry with a new product filled
+// with the row's bar code, description and registration; saved there, the row is registered.
+TEST_F(JanelaImportacao, NewMedicineOpensTheRegistryFilledFromTheRow) {
+    TEntradas e(nullptr, *dm, sessao);
+    TFrmImportaXML j(&e, *dm, sessao, e);
+    ASSERT_TRUE(j.ImportarArquivo(arquivo(nota())));
+    j.AlternarSelecao(2);
+    j.Grade->setCurrentCell(2, TFrmImportaXML::ColCodigo);
+    ASSERT_TRUE(j.BtnNovo->isEnabled());
+    QString codigo, produto, registro;
+    bool aberta = false;
+    QTimer::singleShot(0, [&] {
+        auto* c = qobject_cast<registries::TCadProduto*>(QApplication::activeModalWidget());
+        if (!c) return;
+        aberta = true;
+        codigo = c->edtCodigo->text();
+        produto = c->edtProduto->text();
+        registro = c->lblRegistro->text();
+        c->close();
+    });
+    dialogs.answerQuestion(true);  // "Deseja salvar as alterações ?"
+    j.BtnNovoClick();
+    ASSERT_TRUE(aberta);
+    EXPECT_EQ(codigo, "7891000000042");
+    EXPECT_EQ(produto, "CLONAZEPAM 2MG");
+    EXPECT_EQ(registro, "1.2345.6789.012-7");
+    EXPECT_EQ(valor("SELECT REGMS FROM PRODUTOS WHERE CODIGO = '7891000000042'").toString(), "1234567890127");
+    EXPECT_TRUE(j.linhas()[2].ProdutoCadastrado);
+}
 
 TEST_F(JanelaImportacao, ImportedRowsAreCorrectedTransferredAndStored) {
     produto("7891000000011", "DIAZEPAM");
