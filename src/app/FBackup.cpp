@@ -1,5 +1,6 @@
 #include "app/FBackup.h"
 
+#include "app/ArvorePastas.h"
 #include "common/Dialogs.h"
 #include "common/Janelas.h"
 #include "data/Configuracao.h"
@@ -28,14 +29,6 @@ namespace {
 
 const QString kTitulo = QStringLiteral("Backup de Segurança");
 
-// Root folders of the mounted volumes, "/" first.
-QStringList unidades() {
-    QStringList r{QStringLiteral("/")};
-    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
-        if (v.isValid() && v.isReady() && !r.contains(v.rootPath())) r << v.rootPath();
-    return r;
-}
-
 }  // namespace
 
 TFrmBackup::TFrmBackup(QWidget* parent, data::TDatacliente& dm, bool automatico, bool copiarPendrive)
@@ -53,19 +46,11 @@ TFrmBackup::TFrmBackup(QWidget* parent, data::TDatacliente& dm, bool automatico,
     auto* lblDestino = new QLabel(QStringLiteral("&Selecione o destino do Backup"), this);
     CbUnidade = new QComboBox(this);
     CbUnidade->setObjectName(QStringLiteral("CbUnidade"));
-    CbUnidade->addItems(unidades());
+    CbUnidade->addItems(UnidadesMontadas());
     lblDestino->setBuddy(CbUnidade);
 
     modelo_ = new QFileSystemModel(this);
-    modelo_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    modelo_->setReadOnly(true);
-    modelo_->setRootPath(QStringLiteral("/"));
-    TvPastas = new QTreeView(this);
-    TvPastas->setObjectName(QStringLiteral("TvPastas"));
-    TvPastas->setModel(modelo_);
-    for (int c = 1; c < modelo_->columnCount(); ++c) TvPastas->hideColumn(c);
-    TvPastas->header()->hide();
-    TvPastas->setMinimumHeight(180);
+    TvPastas = CriarArvorePastas(this, modelo_, 180);
     connect(TvPastas->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& atual) {
         if (atual.isValid()) pasta_ = QDir::cleanPath(modelo_->filePath(atual));
     });

@@ -1,5 +1,6 @@
 #include "app/FRestauracao.h"
 
+#include "app/ArvorePastas.h"
 #include "common/Dialogs.h"
 #include "common/Janelas.h"
 #include "data/ArquivosBanco.h"
@@ -28,13 +29,6 @@ namespace {
 
 const QString kTitulo = QStringLiteral("Restauração do Backup");
 
-QStringList unidades() {
-    QStringList r{QStringLiteral("/")};
-    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
-        if (v.isValid() && v.isReady() && !r.contains(v.rootPath())) r << v.rootPath();
-    return r;
-}
-
 }  // namespace
 
 TFrmRestauracao::TFrmRestauracao(QWidget* parent, data::TDatacliente& dm) : QDialog(parent), dm_(dm) {
@@ -44,19 +38,11 @@ TFrmRestauracao::TFrmRestauracao(QWidget* parent, data::TDatacliente& dm) : QDia
     auto* lblOrigem = new QLabel(QStringLiteral("&Selecione o backup a ser restaurado"), this);
     CbUnidade = new QComboBox(this);
     CbUnidade->setObjectName(QStringLiteral("CbUnidade"));
-    CbUnidade->addItems(unidades());
+    CbUnidade->addItems(UnidadesMontadas());
     lblOrigem->setBuddy(CbUnidade);
 
     modelo_ = new QFileSystemModel(this);
-    modelo_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    modelo_->setReadOnly(true);
-    modelo_->setRootPath(QStringLiteral("/"));
-    TvPastas = new QTreeView(this);
-    TvPastas->setObjectName(QStringLiteral("TvPastas"));
-    TvPastas->setModel(modelo_);
-    for (int c = 1; c < modelo_->columnCount(); ++c) TvPastas->hideColumn(c);
-    TvPastas->header()->hide();
-    TvPastas->setMinimumHeight(160);
+    TvPastas = CriarArvorePastas(this, modelo_, 160);
     connect(TvPastas->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& atual) {
         if (!atual.isValid()) return;
         pasta_ = QDir::cleanPath(modelo_->filePath(atual));
