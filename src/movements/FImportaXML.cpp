@@ -412,8 +412,7 @@ void TFrmImportaXML::BtnOutroCodigoClick() {
 
 bool TFrmImportaXML::BtnLancarClick() {
     RbMarcados->setChecked(true);
-    const auto itens = ItensParaEntrada(linhas_);
-    if (itens.empty()) {
+    if (ItensParaEntrada(linhas_).empty()) {
         Dialogs::instance().information(this, kTitulo, QStringLiteral("Não foi selecionado nenhum produto!!!"));
         RbTodos->setChecked(true);
         return false;
@@ -426,6 +425,21 @@ bool TFrmImportaXML::BtnLancarClick() {
         RbTodos->setChecked(true);
         return false;
     }
+    // The rows obey the limits of a typed item: the first refusal is shown on its row.
+    const TransferenciaImportacao t = ValidarTransferencia(linhas_);
+    if (t.recusa) {
+        Dialogs::instance().information(this, kTitulo, t.recusa->mensagem);
+        RbTodos->setChecked(true);
+        const int coluna = t.recusa->campo == QLatin1String("EdtQuantidade") ? ColQuantidade
+                           : t.recusa->campo == QLatin1String("EdtLote")     ? ColLote
+                           : t.recusa->campo == QLatin1String("CmbClasse")   ? ColClasse
+                           : t.recusa->campo == QLatin1String("EdtRegistro") ? ColRegistro
+                                                                             : ColCodigo;
+        Grade->setCurrentCell(t.linha, coluna);
+        Grade->setFocus();
+        return false;
+    }
+    const std::vector<ItemEntrada>& itens = t.itens;
     try {
         GarantirFornecedor(dm_, nota_.cnpjEmitente, nota_.xFant, nota_.xNome);
     } catch (const fb::Error& e) {

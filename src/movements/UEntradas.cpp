@@ -245,10 +245,14 @@ std::optional<int> GravarEntrada(data::TDatacliente& dm, const CabecalhoEntrada&
 }
 
 std::optional<QDate> NotaJaCadastrada(data::TDatacliente& dm, const QString& cnpj, const QString& numero) {
+    // Invoice numbers are compared as numbers: "0123" typed on the screen is invoice 123 of the NF-e.
+    QString digitos = ExtraiNumero(numero);
+    if (digitos.isEmpty()) return std::nullopt;
+    while (digitos.startsWith(QLatin1Char('0'))) digitos.remove(0, 1);
     const auto r =
         dm.Consultar(QStringLiteral("SELECT FIRST 1 DATANOTA FROM ENTRADACONTROLADOS WHERE CNPJFORNECEDOR = :C "
-                                    "AND NUMERONOTA = :N ORDER BY SEQUENCIAL"),
-                     {{"C", ExtraiNumero(cnpj)}, {"N", numero.trimmed()}});
+                                    "AND TRIM(LEADING '0' FROM TRIM(NUMERONOTA)) = :N ORDER BY SEQUENCIAL"),
+                     {{"C", ExtraiNumero(cnpj)}, {"N", digitos}});
     if (r.empty()) return std::nullopt;
     return r.front().at(0).toDate();
 }

@@ -78,7 +78,8 @@ double EstoqueMedicamentoEm(data::TDatacliente& dm, const QString& codigo, const
 std::optional<int> GravarEntrada(data::TDatacliente& dm, const CabecalhoEntrada& cab,
                                  const std::vector<ItemEntrada>& itens, QString* erro);
 
-// Date of an invoice already stored with this supplier and number, if any.
+// Date of an invoice already stored with this supplier and number, if any. Numbers are compared as
+// numbers (digits only, leading zeros ignored).
 std::optional<QDate> NotaJaCadastrada(data::TDatacliente& dm, const QString& cnpj, const QString& numero);
 
 }  // namespace movements

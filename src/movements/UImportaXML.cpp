@@ -110,6 +110,35 @@ std::vector<ItemEntrada> ItensParaEntrada(const std::vector<LinhaImportacao>& li
     return itens;
 }
 
+TransferenciaImportacao ValidarTransferencia(const std::vector<LinhaImportacao>& linhas) {
+    TransferenciaImportacao t;
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        if (!linhas[i].Selecionar) continue;
+        const ItemEntrada it = ItensParaEntrada({linhas[i]}).front();
+        LancamentoItem l;
+        l.tipo = it.Tipo;
+        l.temSelecao = true;
+        l.codigo = it.CodigoProduto;
+        l.produto = it.Produto;
+        l.registroDigitado = FormataRegistroMS(it.RegistroMS);
+        l.lote = it.Lote;
+        // The packs field keeps whole packs, as when the quantity is typed.
+        l.quantidade = TruncarQuantidade(it.Quantidade);
+        l.unidade = it.UnidadeMedida;
+        l.vencimento = it.Vencimento;
+        l.classe = it.ClasseTerapeutica;
+        ResultadoLancamento r = ValidarLancamento(l, t.itens);
+        if (r.recusa) {
+            t.recusa = r.recusa;
+            t.linha = int(i);
+            t.itens.clear();
+            return t;
+        }
+        t.itens.push_back(r.item);
+    }
+    return t;
+}
+
 ProdutoImportado ConsultarProdutoImportado(data::TDatacliente& dm, bool bancoCompartilhado, const QString& codigo) {
     ProdutoImportado p;
     // A database shared with the pharmacy management software keeps the SNGPC unit apart.

@@ -51,6 +51,16 @@ std::optional<Recusa> ValidarEdicao(const LinhaImportacao& l, const QString& cla
 // The pending entry rows of the selected import rows.
 std::vector<ItemEntrada> ItensParaEntrada(const std::vector<LinhaImportacao>& linhas);
 
+// The selected rows checked as the entry screen checks a typed medicine item: whole packs, the
+// quantity limits, a batch launched twice, one class per registration. On a refusal `linha` is the
+// index of the refused row and `itens` is empty.
+struct TransferenciaImportacao {
+    std::optional<Recusa> recusa;
+    int linha = -1;
+    std::vector<ItemEntrada> itens;
+};
+TransferenciaImportacao ValidarTransferencia(const std::vector<LinhaImportacao>& linhas);
+
 // A registered product as the import shows it.
 struct ProdutoImportado {
     bool cadastrado = false;

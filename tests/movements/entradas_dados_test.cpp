@@ -84,6 +84,28 @@ TEST_F(DadosEntradas, AnInvoiceOfEachKindIsStoredAndMovesTheStock) {
     EXPECT_FALSE(NotaJaCadastrada(*dm, "44555666000172", "999").has_value());
 }
 
+// A stored invoice number is matched as a number: leading zeros on either side do not matter, other
+// digits do.
+TEST_F(DadosEntradas, ARepeatedInvoiceIsFoundByItsNumberAsANumber) {
+    produto("7891", "DIAZEPAM");
+    entrada(medicamento("7891", "1234567890123", "L1", 1), 3, "0123");
+    entrada(medicamento("7891", "1234567890123", "L2", 1), 2, "000");
+    struct Caso {
+        const char* numero;
+        int dias;  // days before today of the invoice found; -1: none
+    };
+    const Caso casos[] = {{"123", 3}, {"0123", 3}, {"000000123", 3}, {" 123 ", 3}, {"1230", -1},
+                          {"12", -1}, {"0", 2},    {"", -1},         {"abc", -1}};
+    for (const auto& c : casos) {
+        const auto d = NotaJaCadastrada(*dm, QString::fromLatin1(entradas_teste::CnpjFornecedor), c.numero);
+        if (c.dias < 0)
+            EXPECT_FALSE(d.has_value()) << c.numero;
+        else
+            EXPECT_EQ(d, hoje.addDays(-c.dias)) << c.numero;
+    }
+    EXPECT_FALSE(NotaJaCadastrada(*dm, "99888777000166", "123").has_value());  // another supplier
+}
+
 TEST_F(DadosEntradas, AFailingItemLeavesNothingOfTheInvoice) {
     produto("7891", "DIAZEPAM");
     entrada(medicamento("7891", "1234567890123", "L0", 1));

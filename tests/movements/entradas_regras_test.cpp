@@ -331,3 +331,77 @@ TEST(RegrasImportacao, EditingAndTransfer) {
     EXPECT_EQ(itens[1].Vencimento, QDate(2030, 5, 31));
     EXPECT_EQ(itens[1].Tipo, "M");
 }
+
+// The transfer applies the rules of a typed medicine item to the selected rows: packs are whole,
+// the limits hold, a batch is launched once, a registration keeps one class.
+TEST(RegrasImportacao, TransferKeepsTheLimitsOfATypedItem) {
+    auto com = [](LinhaImportacao l, double q, const QString& lote = QString(), const QString& codigo = QString()) {
+        l.Quantidade = q;
+        if (!lote.isNull()) l.Lote = lote;
+        if (!codigo.isNull()) l.CodigoProduto = codigo;
+        return l;
+    };
+    const QString r = QStringLiteral("1234567890123");
+    const QString c = QStringLiteral("Controlado");
+    struct Caso {
+        const char* nome;
+        std::vector<LinhaImportacao> linhas;
+        const char* mensagem;  // empty: accepted
+        int linha;
+        std::vector<double> quantidades;
+        QStringList lotes;
+    };
+    const Caso casos[] = {
+        {"a thousandth", {com(linha(1, r, c), 0.001)}, "A Quantidade não pode ser nula ou negativa!!!", 0, {}, {}},
+        {"half a pack is no pack",
+         {com(linha(1, r, c), 0.5)},
+         "A Quantidade não pode ser nula ou negativa!!!",
+         0,
+         {},
+         {}},
+        {"above the maximum",
+         {linha(1, r, c), com(linha(2, r, c), 1000)},
+         "A quantidade máxima permitida pela ANVISA é 999.9!!!",
+         1,
+         {},
+         {}},
+        {"packs are whole",
+         {com(linha(1, r, c), 2.7), com(linha(2, r, c), 999.9, "l2 ")},
+         "",
+         -1,
+         {2, 999},
+         {"L1", "L2"}},
+        {"the same batch twice",
+         {com(linha(1, r, c), 1, "A1", "789"), com(linha(2, r, c), 1, " a1", "789")},
+         "Já foi feito um lançamento para este lote!!!",
+         1,
+         {},
+         {}},
+        {"one class per registration",
+         {linha(1, r, c), linha(2, r, "Antimicrobiano")},
+         "O registro MS de número 1.2345.6789.012-3 já foi lançado com a classe terapêutica Controlado!!!",
+         1,
+         {},
+         {}},
+        {"unselected rows are not checked",
+         {com(linha(1, r, c, false), 5000), com(linha(2, r, c), 3)},
+         "",
+         -1,
+         {3},
+         {"L2"}},
+    };
+    for (const auto& caso : casos) {
+        const TransferenciaImportacao t = ValidarTransferencia(caso.linhas);
+        const QString esperada = QString::fromUtf8(caso.mensagem);
+        EXPECT_EQ(t.recusa ? t.recusa->mensagem : QString(), esperada) << caso.nome;
+        EXPECT_EQ(t.linha, caso.linha) << caso.nome;
+        std::vector<double> quantidades;
+        QStringList lotes;
+        for (const auto& it : t.itens) {
+            quantidades.push_back(it.Quantidade);
+            lotes << it.Lote;
+        }
+        EXPECT_EQ(quantidades, caso.quantidades) << caso.nome;
+        EXPECT_EQ(lotes, caso.lotes) << caso.nome;
+    }
+}

@@ -253,6 +253,33 @@ TEST_F(ImportacaoNFe, CommandLineListsTheRowsAsTheWindowDoes) {
     EXPECT_TRUE(ruim.err.startsWith("Falha na importação do arquivo XML: ")) << ruim.err.toStdString();
 }
 
+// An invoice typed as "0123" on the entry screen is the NF-e numbered 123: the command asks the
+// repeated-invoice question with the stored date; another number asks nothing.
+TEST_F(ImportacaoNFe, CommandLineFindsARepeatedInvoiceByItsNumberAsANumber) {
+    produto("7891", "X");
+    entrada(medicamento("7891", "1234567890123", "Z", 1), 5, "0123");
+    struct Caso {
+        const char* numero;
+        bool pergunta;
+    };
+    for (const Caso c : {Caso{"123", true}, Caso{"000123", true}, Caso{"1230", false}}) {
+        const QString arq = banco.arquivo(QStringLiteral("nota-%1.xml").arg(c.numero));
+        QFile f(arq);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(nfeXml(kEmit, kDest, c.numero, hoje.addDays(-6), itensExemplo()));
+        f.close();
+        dm->Desconectar();  // the program opens the embedded database itself
+        const Saida s = nfeLer(banco.pasta(), arq);
+        dm->Conectar();
+        ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+        const QString pergunta = "Já foi cadastrada uma nota com o mesmo número e CNPJ do fornecedor com data de " +
+                                 hoje.addDays(-5).toString("dd/MM/yyyy") + "!!!\nDeseja Continuar?\n";
+        EXPECT_EQ(s.err, c.pergunta ? pergunta : QString()) << c.numero;
+        EXPECT_TRUE(s.out.contains("\nnumeroNota: " + QString::number(QString::fromLatin1(c.numero).toInt()) + "\n"))
+            << s.out.toStdString();
+    }
+}
+
 // The sample files (the fuzzer's seeds) and every input the fuzzer found a fault with.
 TEST(LeituraNFe, SampleAndRegressionFilesEndInRowsOrAReason) {
     const QDir pasta(QStringLiteral(FV_SOURCE_DIR "/tests/movements/nfe"));

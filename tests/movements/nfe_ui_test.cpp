@@ -5,6 +5,7 @@
 #include "movements/FEntradas.h"
 #include "movements/FImportaXML.h"
 #include "registries/FCadProduto.h"
+#include "registries/UPesquisaProdutos.h"
 
 #include <QApplication>
 #include <QFile>
@@ -156,7 +157,7 @@ TEST_F(JanelaImportacao, ImportedRowsAreCorrectedTransferredAndStored) {
     EXPECT_EQ(e.cabecalho().DataNota, hoje.addDays(-2));
 
     ASSERT_TRUE(e.BtnGravarClick()) << dialogs.messages().join("; ").toStdString();
-    EXPECT_EQ(saldo("ESTOQUEANVISA", "7891000000011", "A2"), 3.5);
+    EXPECT_EQ(saldo("ESTOQUEANVISA", "7891000000011", "A2"), 3.0);  // whole packs, as when typed
     EXPECT_EQ(saldo("ESTOQUEANVISA", "7891000000042", "E1X"), 10.0);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM ITENSENTRADACONTROLADOS I JOIN ENTRADACONTROLADOS E ON E.SEQUENCIAL = "
                     "I.SEQUENCIALENTRADA WHERE E.NUMERONOTA = '321'")
@@ -210,4 +211,161 @@ TEST_F(JanelaImportacao, QuestionsBeforeReadingAndBadFiles) {
         EXPECT_TRUE(dialogs.messages()[0].startsWith("Falha na importação do arquivo XML: ")) << ruim;
         EXPECT_TRUE(j.linhas().empty());
     }
+}
+
+// "Produto cadastrado com outro código": for a selected unregistered row the product search opens;
+// leaving it changes nothing, choosing a product by keyboard gives the row that product's code and
+// name and marks it registered, and the invoice is then stored under that code.
+TEST_F(JanelaImportacao, AnotherCodeMapsTheRowToTheProductChosenInTheSearch) {
+    produto("7891000000011", "DIAZEPAM");
+    entrada(medicamento("7891000000011", "1234567890123", "OLD", 1, "A"));
+    produto("P-OUTRO", "CLONAZEPAM GENERICO");
+    TEntradas e(nullptr, *dm, sessao);
+    TFrmImportaXML j(&e, *dm, sessao, e);
+    ASSERT_TRUE(j.ImportarArquivo(arquivo(nota())));
+    ASSERT_EQ(j.linhas().size(), 4u);
+    EXPECT_EQ(j.BtnOutroCodigo->text(), "Produto cadastrado com &outro código");
+    j.Grade->setCurrentCell(0, TFrmImportaXML::ColCodigo);
+    EXPECT_FALSE(j.BtnOutroCodigo->isEnabled());  // registered
+    j.Grade->setCurrentCell(2, TFrmImportaXML::ColCodigo);
+    EXPECT_FALSE(j.BtnOutroCodigo->isEnabled());  // not selected
+    j.AlternarSelecao(2);
+    ASSERT_TRUE(j.BtnOutroCodigo->isEnabled());
+    EXPECT_EQ(j.LblStatus->text(), "Produto não cadastrado. Clique no botão NOVO MEDICAMENTO para cadastrar.");
+
+    // Esc leaves the search: the row stays as read.
+    int abertas = 0;
+    QTimer::singleShot(0, [&] {
+        auto* p = qobject_cast<registries::TFrmPesquisaProdutos*>(QApplication::activeModalWidget());
+        if (!p) return;
+        ++abertas;
+        QTest::keyClick(p, Qt::Key_Escape);
+    });
+    j.BtnOutroCodigoClick();
+    EXPECT_EQ(abertas, 1);
+    EXPECT_FALSE(j.linhas()[2].ProdutoCadastrado);
+    EXPECT_EQ(j.linhas()[2].CodigoProduto, "7891000000042");
+    EXPECT_TRUE(j.BtnOutroCodigo->isEnabled());
+
+    // Typed in the search, Enter to the list, Enter chooses.
+    QTimer::singleShot(0, [&] {
+        auto* p = qobject_cast<registries::TFrmPesquisaProdutos*>(QApplication::activeModalWidget());
+        if (!p) return;
+        ++abertas;
+        QTest::keyClicks(p->EdtPesquisa, "GENERICO");
+        QTest::keyClick(p->EdtPesquisa, Qt::Key_Return);
+        QTest::keyClick(p->Grade, Qt::Key_Return);
+    });
+    j.BtnOutroCodigoClick();
+    EXPECT_EQ(abertas, 2);
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("; ").toStdString();
+    const LinhaImportacao& l = j.linhas()[2];
+    EXPECT_TRUE(l.ProdutoCadastrado);
+    EXPECT_EQ(l.CodigoProduto, "P-OUTRO");
+    EXPECT_EQ(l.Produto, "CLONAZEPAM GENERICO");
+    EXPECT_EQ(l.RegistroMS, "1234567890127");
+    EXPECT_EQ(l.Lote, "E1");
+    EXPECT_EQ(j.Grade->item(2, TFrmImportaXML::ColCodigo)->text(), "P-OUTRO");
+    EXPECT_EQ(j.Grade->item(2, TFrmImportaXML::ColDescricao)->text(), "CLONAZEPAM GENERICO");
+    EXPECT_FALSE(j.linhas()[3].ProdutoCadastrado);  // the other batch of the item is a row of its own
+    EXPECT_FALSE(j.BtnOutroCodigo->isEnabled());
+    EXPECT_FALSE(j.BtnNovo->isEnabled());
+    EXPECT_EQ(j.LblStatus->text(), "Selecione a classe terapêutica do produto");
+
+    ASSERT_TRUE(j.EditarCelula(2, TFrmImportaXML::ColClasse, "Controlado"));
+    EXPECT_EQ(j.LblStatus->text(), "Produto OK");
+    ASSERT_TRUE(j.BtnLancarClick()) << dialogs.messages().join("; ").toStdString();
+    ASSERT_EQ(e.pendentes().size(), 3u);
+    EXPECT_EQ(e.pendentes()[2].CodigoProduto, "P-OUTRO");
+    ASSERT_TRUE(e.BtnGravarClick()) << dialogs.messages().join("; ").toStdString();
+    EXPECT_EQ(saldo("ESTOQUEANVISA", "P-OUTRO", "E1"), 10.0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM PRODUTOS WHERE CODIGO = '7891000000042'").toInt(), 0);
+}
+
+// The transfer applies the limits of a typed item to every selected row: a refusal shows the
+// entry screen's message on the refused row and hands nothing over; accepted rows arrive in whole
+// packs with their batch in capitals.
+TEST_F(JanelaImportacao, TransferAppliesTheLimitsOfATypedItem) {
+    produto("7891000000011", "DIAZEPAM");
+    entrada(medicamento("7891000000011", "1234567890123", "OLD", 1, "A"));
+    struct Caso {
+        const char* nome;
+        QStringList rastros;
+        const char* mensagem;  // empty: accepted
+        int linha;
+        int coluna;
+    };
+    const Caso casos[] = {
+        {"half_a_pack", {"A1;0.5;"}, "A Quantidade não pode ser nula ou negativa!!!", 0, TFrmImportaXML::ColQuantidade},
+        {"above_the_maximum",
+         {"A1;2;", "A2;1000;"},
+         "A quantidade máxima permitida pela ANVISA é 999.9!!!",
+         1,
+         TFrmImportaXML::ColQuantidade},
+        {"the_same_batch_twice",
+         {"A1;2;", "a1;3;"},
+         "Já foi feito um lançamento para este lote!!!",
+         1,
+         TFrmImportaXML::ColLote},
+        {"accepted", {"a1;2.7;", "A2;999.9;"}, "", -1, -1},
+    };
+    const ItemEntrada antigo = medicamento("7891000000011", "1234567890123", "ANTIGO", 1, "A");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TEntradas e(nullptr, *dm, sessao);
+        e.ReceberImportacao(CabecalhoEntrada{"C", hoje, hoje, "1", QStringLiteral("99888777000166")}, {antigo});
+        TFrmImportaXML j(&e, *dm, sessao, e);
+        const QByteArray xml = nfeXml(QString::fromLatin1(entradas_teste::CnpjFornecedor),
+                                      QString::fromLatin1(entradas_teste::CnpjFarmacia), "654", hoje.addDays(-1),
+                                      {{"7891000000011", "DIAZEPAM 10MG", "1234567890123", c.rastros}});
+        ASSERT_TRUE(j.ImportarArquivo(arquivo(xml)));
+        ASSERT_EQ(j.linhas().size(), size_t(c.rastros.size()));
+        dialogs.clear();
+        const bool lancou = j.BtnLancarClick();
+        if (c.linha >= 0) {
+            EXPECT_FALSE(lancou);
+            EXPECT_EQ(dialogs.messages(), QStringList{QString::fromUtf8(c.mensagem)});
+            EXPECT_EQ(j.Grade->currentRow(), c.linha);
+            EXPECT_EQ(j.Grade->currentColumn(), c.coluna);
+            EXPECT_TRUE(j.RbTodos->isChecked());
+            EXPECT_EQ(e.pendentes(), std::vector<ItemEntrada>{antigo});  // nothing handed over
+            EXPECT_EQ(e.EdtNumeroNota->text(), "1");
+            EXPECT_EQ(valor("SELECT COUNT(*) FROM FORNECEDORES WHERE CGC = :C",
+                            {{"C", QString::fromLatin1(entradas_teste::CnpjFornecedor)}})
+                          .toInt(),
+                      0);
+            continue;
+        }
+        ASSERT_TRUE(lancou) << dialogs.messages().join("; ").toStdString();
+        ASSERT_EQ(e.pendentes().size(), 2u);
+        EXPECT_EQ(e.pendentes()[0].Lote, "A1");
+        EXPECT_EQ(e.pendentes()[0].Quantidade, 2.0);
+        EXPECT_EQ(e.pendentes()[1].Quantidade, 999.0);
+        ASSERT_TRUE(e.BtnGravarClick()) << dialogs.messages().join("; ").toStdString();
+        EXPECT_EQ(saldo("ESTOQUEANVISA", "7891000000011", "A1"), 2.0);
+        EXPECT_EQ(saldo("ESTOQUEANVISA", "7891000000011", "A2"), 999.0);
+    }
+}
+
+// A stored invoice typed as "00321" is the NF-e numbered 321: reading it asks the repeated-invoice
+// question with the stored date, and No lists nothing. "3210" is another invoice.
+TEST_F(JanelaImportacao, ARepeatedInvoiceIsRecognisedByItsNumberAsANumber) {
+    produto("7891000000011", "DIAZEPAM");
+    entrada(medicamento("7891000000011", "1234567890123", "OLD", 1, "A"), 4, "3210");
+    TEntradas e(nullptr, *dm, sessao);
+    TFrmImportaXML j(&e, *dm, sessao, e);
+    ASSERT_TRUE(j.ImportarArquivo(arquivo(nota())));
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+    EXPECT_EQ(j.linhas().size(), 4u);
+
+    entrada(medicamento("7891000000011", "1234567890123", "OLD2", 1, "A"), 3, "00321");
+    dialogs.clear();
+    dialogs.answerQuestion(false);
+    EXPECT_FALSE(j.ImportarArquivo(arquivo(nota())));
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.calls()[0].text,
+              "Já foi cadastrada uma nota com o mesmo número e CNPJ do fornecedor com data de " +
+                  DataParaTexto(hoje.addDays(-3)) + "!!!\nDeseja Continuar?");
+    EXPECT_TRUE(j.linhas().empty());
+    EXPECT_TRUE(j.EdtNumeroNota->text().isEmpty());
 }
