@@ -1,10 +1,13 @@
 #include "movements/FExcluiComum.h"
 
+#include "common/Dialogs.h"
 #include "common/GridModel.h"
+#include "common/Janelas.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace movements {
 
@@ -61,6 +64,50 @@ QLineEdit* CaixaPesquisa(QWidget* pai, const std::function<void()>& pesquisar) {
 
 QString MensagemFalhaExclusao(const QString& erro) {
     return QStringLiteral("Falha na operação!!! Anote a mensagem abaixo e envie para a Trevalis System: \r\n") + erro;
+}
+
+TJanelaExclusao::TJanelaExclusao(QWidget* pai, data::TDatacliente& dm, const data::Sessao& sessao, const QString& nome,
+                                 const QString& titulo)
+    : QDialog(pai), dm_(dm), sessao_(sessao), titulo_(titulo) {
+    setObjectName(nome);
+}
+
+QPushButton* TJanelaExclusao::criarBotaoExcluir(const QString& legenda) {
+    btnExcluir = new QPushButton(legenda, this);
+    btnExcluir->setObjectName(QStringLiteral("btnExcluir"));
+    btnExcluir->setAutoDefault(false);
+    connect(btnExcluir, &QPushButton::clicked, this, [this] { BtnExcluirClick(); });
+    return btnExcluir;
+}
+
+void TJanelaExclusao::concluir(int largura, int altura) {
+    resize(largura, altura);
+    PrepararJanela(this, titulo_);
+    Pesquisar();
+}
+
+bool TJanelaExclusao::haItem(int indice, size_t total) {
+    if (indice >= 0 && static_cast<size_t>(indice) < total) return true;
+    Dialogs::instance().warning(this, titulo_, QString::fromUtf8(MensagemNadaAExcluir));
+    return false;
+}
+
+void TJanelaExclusao::confirmarExclusao(const QString& pergunta, const std::function<void()>& excluir,
+                                        const QString& sucesso) {
+    Dialogs& dlg = Dialogs::instance();
+    if (!dlg.question(this, titulo_, pergunta)) return;
+    try {
+        excluir();
+    } catch (const fb::Error& e) {
+        dlg.error(this, titulo_, MensagemFalhaExclusao(e.message()));
+        return;
+    }
+    Pesquisar();
+    dlg.information(this, titulo_, sucesso);
+}
+
+void TJanelaExclusao::erroBanco(const fb::Error& e) {
+    Dialogs::instance().error(this, titulo_, e.message());
 }
 
 }  // namespace movements

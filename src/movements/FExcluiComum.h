@@ -1,16 +1,27 @@
 #pragma once
-// Pieces shared by the exclusion windows: a list over a vector of records (a hidden last column
-// keeps each row's index, so sorting by a title never loses the record), the search box and the
-// failure message of a deletion.
+// Pieces shared by the exclusion windows: their base (title, "Excluir" button, the first search
+// and the steps of a deletion), a list over a vector of records (a hidden last column keeps each
+// row's index, so sorting by a title never loses the record), the search box and the failure
+// message of a deletion.
 
+#include "data/fb/Firebird.h"
+
+#include <QDialog>
 #include <QList>
 #include <QStringList>
 #include <QTableView>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
 class GridModel;
 class QLineEdit;
+class QPushButton;
+
+namespace data {
+class TDatacliente;
+struct Sessao;
+}  // namespace data
 
 namespace movements {
 
@@ -42,5 +53,55 @@ QLineEdit* CaixaPesquisa(QWidget* pai, const std::function<void()>& pesquisar);
 QString MensagemFalhaExclusao(const QString& erro);
 
 inline const char* const MensagemNadaAExcluir = "Não há itens para serem excluidos!!!";
+
+class TJanelaExclusao : public QDialog {
+    Q_OBJECT
+public:
+    QPushButton* btnExcluir = nullptr;
+
+    virtual void Pesquisar() = 0;
+    virtual void BtnExcluirClick() = 0;
+
+protected:
+    TJanelaExclusao(QWidget* pai, data::TDatacliente& dm, const data::Sessao& sessao, const QString& nome,
+                    const QString& titulo);
+    QPushButton* criarBotaoExcluir(const QString& legenda);
+    // Size, title and keys of the finished window, then the first search.
+    void concluir(int largura, int altura);
+    // Records read by `ler`; none when the database fails (the failure is shown).
+    template <typename F>
+    auto carregar(F&& ler) -> decltype(ler()) {
+        try {
+            return ler();
+        } catch (const fb::Error& e) {
+            erroBanco(e);
+        }
+        return {};
+    }
+    // "Nothing to delete" when `indice` is outside `total`; true when it is inside.
+    bool haItem(int indice, size_t total);
+    // Asks `pergunta`; Yes runs `excluir`, searches again and reports `sucesso`; a failing deletion
+    // is reported with MensagemFalhaExclusao.
+    void confirmarExclusao(const QString& pergunta, const std::function<void()>& excluir, const QString& sucesso);
+    void erroBanco(const fb::Error& e);
+
+    data::TDatacliente& dm_;
+    const data::Sessao& sessao_;
+    const QString titulo_;
+};
+
+// The index in `registros` of the record with `sequencial`, -1 when absent; and the sequencial of
+// the record of a list's current row, -1 when none. Keeps the current invoice across a search.
+template <typename T>
+int IndiceDoSequencial(const std::vector<T>& registros, int sequencial) {
+    for (size_t i = 0; sequencial >= 0 && i < registros.size(); ++i)
+        if (registros[i].sequencial == sequencial) return static_cast<int>(i);
+    return -1;
+}
+template <typename T>
+int SequencialAtual(const ListaExclusao* lista, const std::vector<T>& registros) {
+    const int i = lista->indiceAtual();
+    return i >= 0 && i < static_cast<int>(registros.size()) ? registros[static_cast<size_t>(i)].sequencial : -1;
+}
 
 }  // namespace movements

@@ -1,7 +1,6 @@
 #include "movements/FExcluiEntradas.h"
 
 #include "movements/Exclusoes.h"
-#include "movements/FExcluiComum.h"
 
 #include "common/Dialogs.h"
 #include "common/Janelas.h"
@@ -16,13 +15,8 @@
 
 namespace movements {
 
-namespace {
-const QString kTitulo = QStringLiteral("Correção de Entradas");
-}  // namespace
-
 TExcluiEntradas::TExcluiEntradas(QWidget* pai, data::TDatacliente& dm, const data::Sessao& sessao)
-    : QDialog(pai), dm_(dm), sessao_(sessao) {
-    setObjectName(QStringLiteral("TExcluiEntradas"));
+    : TJanelaExclusao(pai, dm, sessao, QStringLiteral("TExcluiEntradas"), QStringLiteral("Correção de Entradas")) {
     edtPesquisa = CaixaPesquisa(this, [this] { Pesquisar(); });
     auto* rotulo = new QLabel(QStringLiteral("&Digite o Número da Nota ou Nome do medicamento ou insumo "), this);
     rotulo->setBuddy(edtPesquisa);
@@ -39,54 +33,34 @@ TExcluiEntradas::TExcluiEntradas(QWidget* pai, data::TDatacliente& dm, const dat
                                     QStringLiteral("Unidade"), QStringLiteral("Quantidade")});
     gradeItens->setDecimais(QStringLiteral("QUANTIDADE"), 6);
     connect(gradeNotas, &ListaExclusao::linhaMudou, this, [this] { mostrarItens(); });
-    btnExcluir = new QPushButton(QStringLiteral("&Excluir Item"), this);
-    btnExcluir->setObjectName(QStringLiteral("btnExcluir"));
-    btnExcluir->setAutoDefault(false);
-    connect(btnExcluir, &QPushButton::clicked, this, [this] { BtnExcluirClick(); });
+    criarBotaoExcluir(QStringLiteral("&Excluir Item"));
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(rotulo);
     lay->addWidget(edtPesquisa);
     lay->addWidget(gradeNotas, 1);
     lay->addWidget(gradeItens, 1);
     lay->addWidget(btnExcluir, 0, Qt::AlignRight);
-    resize(820, 560);
-    PrepararJanela(this, kTitulo);
-    Pesquisar();
+    concluir(820, 560);
 }
 
 void TExcluiEntradas::Pesquisar() {
-    const int atual = gradeNotas->indiceAtual();
-    const int manter =
-        atual >= 0 && atual < static_cast<int>(notas_.size()) ? notas_[static_cast<size_t>(atual)].sequencial : -1;
+    const int manter = SequencialAtual(gradeNotas, notas_);
     notas_.clear();
-    try {
-        notas_ = PesquisarEntradas(dm_, edtPesquisa->text(), dm_.DataMinima());
-    } catch (const fb::Error& e) {
-        Dialogs::instance().error(this, kTitulo, e.message());
-    }
+    notas_ = carregar([this] { return PesquisarEntradas(dm_, edtPesquisa->text(), dm_.DataMinima()); });
     QList<QVariantList> linhas;
-    int manterIndice = -1;
-    for (size_t i = 0; i < notas_.size(); ++i) {
-        const NotaEntrada& n = notas_[i];
-        if (n.sequencial == manter) manterIndice = static_cast<int>(i);
+    for (const NotaEntrada& n : notas_)
         linhas.append({n.recebimento, n.dataNota, n.numero, FormataCnpj(n.cnpj),
                        n.origem == QLatin1String("C")   ? QStringLiteral("Entrada por Compra")
                        : n.origem == QLatin1String("T") ? QStringLiteral("Entrada por Transferência")
                                                         : n.origem});
-    }
-    gradeNotas->mostrar(linhas, manterIndice);
+    gradeNotas->mostrar(linhas, IndiceDoSequencial(notas_, manter));
 }
 
 void TExcluiEntradas::mostrarItens() {
     itens_.clear();
     const int i = gradeNotas->indiceAtual();
-    if (i >= 0 && i < static_cast<int>(notas_.size())) {
-        try {
-            itens_ = ItensDaEntrada(dm_, notas_[static_cast<size_t>(i)].sequencial);
-        } catch (const fb::Error& e) {
-            Dialogs::instance().error(this, kTitulo, e.message());
-        }
-    }
+    if (i >= 0 && i < static_cast<int>(notas_.size()))
+        itens_ = carregar([&] { return ItensDaEntrada(dm_, notas_[static_cast<size_t>(i)].sequencial); });
     QList<QVariantList> linhas;
     for (const ItemEntradaLancada& it : itens_)
         linhas.append({it.tipo == QLatin1String("I") ? it.registroOuDcb : FormataRegistroMS(it.registroOuDcb),
@@ -95,33 +69,24 @@ void TExcluiEntradas::mostrarItens() {
 }
 
 void TExcluiEntradas::BtnExcluirClick() {
-    Dialogs& dlg = Dialogs::instance();
     const int i = gradeItens->indiceAtual();
-    if (notas_.empty() || i < 0 || i >= static_cast<int>(itens_.size())) {
-        dlg.warning(this, kTitulo, QString::fromUtf8(MensagemNadaAExcluir));
-        return;
-    }
+    if (!haItem(notas_.empty() ? -1 : i, itens_.size())) return;
     const ItemEntradaLancada item = itens_[static_cast<size_t>(i)];
     try {
         if (ExclusaoDeixaEstoqueNegativo(dm_, item)) {
-            dlg.warning(this, kTitulo,
-                        QStringLiteral("Esta entrada não pode ser excluidas pois existem saídas cadastradas que irão "
-                                       "deixar o estoque negativo!!!"));
+            Dialogs::instance().warning(this, titulo_,
+                                        QStringLiteral("Esta entrada não pode ser excluidas pois existem saídas "
+                                                       "cadastradas que irão deixar o estoque negativo!!!"));
             return;
         }
     } catch (const fb::Error& e) {
-        dlg.error(this, kTitulo, e.message());
+        erroBanco(e);
         return;
     }
-    if (!dlg.question(this, kTitulo, QStringLiteral("Confirma a exclusão do item da nota???"))) return;
-    try {
-        ExcluirItemEntrada(dm_, item.sequencial, sessao_.nomeUsuario);
-    } catch (const fb::Error& e) {
-        dlg.error(this, kTitulo, MensagemFalhaExclusao(e.message()));
-        return;
-    }
-    Pesquisar();
-    dlg.information(this, kTitulo, QStringLiteral("Entrada excluída com sucesso!!!"));
+    confirmarExclusao(
+        QStringLiteral("Confirma a exclusão do item da nota???"),
+        [&] { ExcluirItemEntrada(dm_, item.sequencial, sessao_.nomeUsuario); },
+        QStringLiteral("Entrada excluída com sucesso!!!"));
 }
 
 void AbrirExclusaoEntradas(QWidget* principal, data::TDatacliente& dm, const data::Sessao& sessao) {

@@ -1,23 +1,12 @@
 #pragma once
 // "Correção de Entradas": deletes one item of an entry invoice of the open period.
 
+#include "movements/FExcluiComum.h"
 #include "movements/UExclusoes.h"
-
-#include <QDialog>
-
-class QLineEdit;
-class QPushButton;
-
-namespace data {
-class TDatacliente;
-struct Sessao;
-}  // namespace data
 
 namespace movements {
 
-class ListaExclusao;
-
-class TExcluiEntradas : public QDialog {
+class TExcluiEntradas : public TJanelaExclusao {
     Q_OBJECT
 public:
     TExcluiEntradas(QWidget* pai, data::TDatacliente& dm, const data::Sessao& sessao);
@@ -25,15 +14,12 @@ public:
     QLineEdit* edtPesquisa = nullptr;
     ListaExclusao* gradeNotas = nullptr;
     ListaExclusao* gradeItens = nullptr;
-    QPushButton* btnExcluir = nullptr;
 
-    void Pesquisar();
-    void BtnExcluirClick();
+    void Pesquisar() override;
+    void BtnExcluirClick() override;
 
 private:
     void mostrarItens();
-    data::TDatacliente& dm_;
-    const data::Sessao& sessao_;
     std::vector<NotaEntrada> notas_;
     std::vector<ItemEntradaLancada> itens_;
 };

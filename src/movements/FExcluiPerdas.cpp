@@ -1,9 +1,7 @@
 #include "movements/FExcluiPerdas.h"
 
 #include "movements/Exclusoes.h"
-#include "movements/FExcluiComum.h"
 
-#include "common/Dialogs.h"
 #include "common/GridModel.h"
 #include "common/Janelas.h"
 #include "common/Mascaras.h"
@@ -19,15 +17,13 @@
 namespace movements {
 
 namespace {
-const QString kTitulo = QStringLiteral("Exclusão de Perdas");
 const QStringList kColunas = {QStringLiteral("REGISTROMS"),     QStringLiteral("DATAPERDA"),
                               QStringLiteral("CNPJFORNECEDOR"), QStringLiteral("PRODUTO"),
                               QStringLiteral("LOTE"),           QStringLiteral("QUANTIDADE")};
 }  // namespace
 
 TExcluiPerdas::TExcluiPerdas(QWidget* pai, data::TDatacliente& dm, const data::Sessao& sessao)
-    : QDialog(pai), dm_(dm), sessao_(sessao) {
-    setObjectName(QStringLiteral("TExcluiPerdas"));
+    : TJanelaExclusao(pai, dm, sessao, QStringLiteral("TExcluiPerdas"), QStringLiteral("Exclusão de Perdas")) {
     auto* grupo = new QGroupBox(QStringLiteral("Pesquisar por"), this);
     rbMedicamentos = new QRadioButton(QStringLiteral("&Medicamentos"), grupo);
     rbMedicamentos->setObjectName(QStringLiteral("rbMedicamentos"));
@@ -43,27 +39,20 @@ TExcluiPerdas::TExcluiPerdas(QWidget* pai, data::TDatacliente& dm, const data::S
                           {QStringLiteral("Registro MS"), QStringLiteral("Data Perda"), QStringLiteral("Fornecedor"),
                            QStringLiteral("Produto"), QStringLiteral("Lote"), QStringLiteral("Quantidade")});
     grade->setDecimais(QStringLiteral("QUANTIDADE"), 3);
-    btnExcluir = new QPushButton(QStringLiteral("&Excluir a Perda"), this);
-    btnExcluir->setObjectName(QStringLiteral("btnExcluir"));
-    btnExcluir->setAutoDefault(false);
-    connect(btnExcluir, &QPushButton::clicked, this, [this] { BtnExcluirClick(); });
+    criarBotaoExcluir(QStringLiteral("&Excluir a Perda"));
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(grupo);
     lay->addWidget(grade, 1);
     lay->addWidget(btnExcluir, 0, Qt::AlignRight);
-    resize(820, 460);
-    PrepararJanela(this, kTitulo);
-    Pesquisar();
+    concluir(820, 460);
 }
 
 void TExcluiPerdas::Pesquisar() {
     const bool medicamentos = rbMedicamentos->isChecked();
     perdas_.clear();
-    try {
-        perdas_ = PesquisarPerdas(dm_, medicamentos ? QStringLiteral("M") : QStringLiteral("I"), dm_.DataMinima());
-    } catch (const fb::Error& e) {
-        Dialogs::instance().error(this, kTitulo, e.message());
-    }
+    perdas_ = carregar([&] {
+        return PesquisarPerdas(dm_, medicamentos ? QStringLiteral("M") : QStringLiteral("I"), dm_.DataMinima());
+    });
     grade->modelo()->setColumns(kColunas + QStringList{QStringLiteral("INDICE")},
                                 {medicamentos ? QStringLiteral("Registro MS") : QStringLiteral("DCB"),
                                  QStringLiteral("Data Perda"), QStringLiteral("Fornecedor"), QStringLiteral("Produto"),
@@ -78,21 +67,12 @@ void TExcluiPerdas::Pesquisar() {
 }
 
 void TExcluiPerdas::BtnExcluirClick() {
-    Dialogs& dlg = Dialogs::instance();
     const int i = grade->indiceAtual();
-    if (i < 0 || i >= static_cast<int>(perdas_.size())) {
-        dlg.warning(this, kTitulo, QString::fromUtf8(MensagemNadaAExcluir));
-        return;
-    }
-    if (!dlg.question(this, kTitulo, QStringLiteral("Confirma a exclusão da receita???"))) return;
-    try {
-        ExcluirPerda(dm_, perdas_[static_cast<size_t>(i)].sequencial, sessao_.nomeUsuario);
-    } catch (const fb::Error& e) {
-        dlg.error(this, kTitulo, MensagemFalhaExclusao(e.message()));
-        return;
-    }
-    Pesquisar();
-    dlg.information(this, kTitulo, QStringLiteral("Perda excluída com sucesso!!!"));
+    if (!haItem(i, perdas_.size())) return;
+    const int sequencial = perdas_[static_cast<size_t>(i)].sequencial;
+    confirmarExclusao(
+        QStringLiteral("Confirma a exclusão da receita???"),
+        [&] { ExcluirPerda(dm_, sequencial, sessao_.nomeUsuario); }, QStringLiteral("Perda excluída com sucesso!!!"));
 }
 
 void AbrirExclusaoPerdas(QWidget* principal, data::TDatacliente& dm, const data::Sessao& sessao) {

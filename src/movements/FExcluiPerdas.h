@@ -1,23 +1,14 @@
 #pragma once
 // "Exclusão de Perdas": deletes one loss of the open period.
 
+#include "movements/FExcluiComum.h"
 #include "movements/UExclusoes.h"
 
-#include <QDialog>
-
-class QPushButton;
 class QRadioButton;
-
-namespace data {
-class TDatacliente;
-struct Sessao;
-}  // namespace data
 
 namespace movements {
 
-class ListaExclusao;
-
-class TExcluiPerdas : public QDialog {
+class TExcluiPerdas : public TJanelaExclusao {
     Q_OBJECT
 public:
     TExcluiPerdas(QWidget* pai, data::TDatacliente& dm, const data::Sessao& sessao);
@@ -25,14 +16,11 @@ public:
     QRadioButton* rbMedicamentos = nullptr;
     QRadioButton* rbInsumos = nullptr;
     ListaExclusao* grade = nullptr;
-    QPushButton* btnExcluir = nullptr;
 
-    void Pesquisar();
-    void BtnExcluirClick();
+    void Pesquisar() override;
+    void BtnExcluirClick() override;
 
 private:
-    data::TDatacliente& dm_;
-    const data::Sessao& sessao_;
     std::vector<PerdaLancada> perdas_;
 };
 

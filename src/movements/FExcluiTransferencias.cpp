@@ -1,9 +1,7 @@
 #include "movements/FExcluiTransferencias.h"
 
 #include "movements/Exclusoes.h"
-#include "movements/FExcluiComum.h"
 
-#include "common/Dialogs.h"
 #include "common/Janelas.h"
 #include "common/Mascaras.h"
 #include "data/Sessao.h"
@@ -17,13 +15,9 @@
 
 namespace movements {
 
-namespace {
-const QString kTitulo = QStringLiteral("Exclusão de Transferências");
-}  // namespace
-
 TExcluiTransferencias::TExcluiTransferencias(QWidget* pai, data::TDatacliente& dm, const data::Sessao& sessao)
-    : QDialog(pai), dm_(dm), sessao_(sessao) {
-    setObjectName(QStringLiteral("TExcluiTransferencias"));
+    : TJanelaExclusao(pai, dm, sessao, QStringLiteral("TExcluiTransferencias"),
+                      QStringLiteral("Exclusão de Transferências")) {
     edtNota = new QLineEdit(this);
     edtNota->setObjectName(QStringLiteral("edtNota"));
     edtNota->setMaxLength(9);
@@ -47,10 +41,7 @@ TExcluiTransferencias::TExcluiTransferencias(QWidget* pai, data::TDatacliente& d
                                     QStringLiteral("Lote"), QStringLiteral("Quantidade")});
     gradeItens->setDecimais(QStringLiteral("QUANTIDADE"), 6);
     connect(gradeNotas, &ListaExclusao::linhaMudou, this, [this] { mostrarItens(); });
-    btnExcluir = new QPushButton(QStringLiteral("&Excluir Item da Nota"), this);
-    btnExcluir->setObjectName(QStringLiteral("btnExcluir"));
-    btnExcluir->setAutoDefault(false);
-    connect(btnExcluir, &QPushButton::clicked, this, [this] { BtnExcluirClick(); });
+    criarBotaoExcluir(QStringLiteral("&Excluir Item da Nota"));
     auto* topo = new QHBoxLayout;
     topo->addWidget(rotulo);
     topo->addWidget(edtNota);
@@ -61,41 +52,24 @@ TExcluiTransferencias::TExcluiTransferencias(QWidget* pai, data::TDatacliente& d
     lay->addWidget(gradeNotas, 1);
     lay->addWidget(gradeItens, 1);
     lay->addWidget(btnExcluir, 0, Qt::AlignRight);
-    resize(760, 540);
-    PrepararJanela(this, kTitulo);
-    Pesquisar();
+    concluir(760, 540);
 }
 
 void TExcluiTransferencias::Pesquisar() {
-    const int atual = gradeNotas->indiceAtual();
-    const int manter =
-        atual >= 0 && atual < static_cast<int>(notas_.size()) ? notas_[static_cast<size_t>(atual)].sequencial : -1;
+    const int manter = SequencialAtual(gradeNotas, notas_);
     notas_.clear();
-    try {
-        notas_ = PesquisarTransferencias(dm_, edtNota->text(), dm_.DataMinima());
-    } catch (const fb::Error& e) {
-        Dialogs::instance().error(this, kTitulo, e.message());
-    }
+    notas_ = carregar([this] { return PesquisarTransferencias(dm_, edtNota->text(), dm_.DataMinima()); });
     QList<QVariantList> linhas;
-    int manterIndice = -1;
-    for (size_t i = 0; i < notas_.size(); ++i) {
-        const NotaTransferenciaLancada& n = notas_[i];
-        if (n.sequencial == manter) manterIndice = static_cast<int>(i);
+    for (const NotaTransferenciaLancada& n : notas_)
         linhas.append({n.transferencia, n.dataNota, n.numero, FormataCnpj(n.cnpjDestino)});
-    }
-    gradeNotas->mostrar(linhas, manterIndice);
+    gradeNotas->mostrar(linhas, IndiceDoSequencial(notas_, manter));
 }
 
 void TExcluiTransferencias::mostrarItens() {
     itens_.clear();
     const int i = gradeNotas->indiceAtual();
-    if (i >= 0 && i < static_cast<int>(notas_.size())) {
-        try {
-            itens_ = ItensDaTransferencia(dm_, notas_[static_cast<size_t>(i)].sequencial);
-        } catch (const fb::Error& e) {
-            Dialogs::instance().error(this, kTitulo, e.message());
-        }
-    }
+    if (i >= 0 && i < static_cast<int>(notas_.size()))
+        itens_ = carregar([&] { return ItensDaTransferencia(dm_, notas_[static_cast<size_t>(i)].sequencial); });
     QList<QVariantList> linhas;
     for (const ItemTransferenciaLancado& it : itens_)
         linhas.append({it.registroOuDcb.size() == 13 ? FormataRegistroMS(it.registroOuDcb) : it.registroOuDcb,
@@ -104,21 +78,13 @@ void TExcluiTransferencias::mostrarItens() {
 }
 
 void TExcluiTransferencias::BtnExcluirClick() {
-    Dialogs& dlg = Dialogs::instance();
     const int i = gradeItens->indiceAtual();
-    if (notas_.empty() || i < 0 || i >= static_cast<int>(itens_.size())) {
-        dlg.warning(this, kTitulo, QString::fromUtf8(MensagemNadaAExcluir));
-        return;
-    }
-    if (!dlg.question(this, kTitulo, QStringLiteral("Confirma a exclusão do item da nota???"))) return;
-    try {
-        ExcluirItemTransferencia(dm_, itens_[static_cast<size_t>(i)].sequencial, sessao_.nomeUsuario);
-    } catch (const fb::Error& e) {
-        dlg.error(this, kTitulo, MensagemFalhaExclusao(e.message()));
-        return;
-    }
-    Pesquisar();
-    dlg.information(this, kTitulo, QStringLiteral("Transferência excluída com sucesso!!!"));
+    if (!haItem(notas_.empty() ? -1 : i, itens_.size())) return;
+    const int sequencial = itens_[static_cast<size_t>(i)].sequencial;
+    confirmarExclusao(
+        QStringLiteral("Confirma a exclusão do item da nota???"),
+        [&] { ExcluirItemTransferencia(dm_, sequencial, sessao_.nomeUsuario); },
+        QStringLiteral("Transferência excluída com sucesso!!!"));
 }
 
 void AbrirExclusaoTransferencias(QWidget* principal, data::TDatacliente& dm, const data::Sessao& sessao) {

@@ -1,68 +1,36 @@
 #pragma once
 // "Cadastro de Perdas": losses of stock batches, collected in a pending list and saved together.
 
+#include "movements/FLancamentosLote.h"
 #include "movements/UPerdas.h"
 
-#include <QDialog>
 #include <vector>
-
-class GridModel;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTableView;
-
-namespace data {
-class TDatacliente;
-struct Sessao;
-}  // namespace data
 
 namespace movements {
 
-class TGradeEstoque;
-
-class TPerdas : public QDialog {
+class TPerdas : public TLancamentosLote {
     Q_OBJECT
 public:
     TPerdas(QWidget* pai, data::TDatacliente& dm, const data::Sessao& sessao, bool somenteConsulta);
 
-    QRadioButton* RbMedicamento = nullptr;
-    QRadioButton* RbInsumo = nullptr;
     QRadioButton* RbTransformacao = nullptr;
-    TGradeEstoque* Pesquisa = nullptr;
     QLineEdit* EdtData = nullptr;
     QComboBox* CbMotivo = nullptr;
-    QLineEdit* EdtQuantidade = nullptr;
-    QComboBox* CbUnidade = nullptr;
-    QLabel* LblFornecedor = nullptr;
-    QLineEdit* EdtCnpjFornecedor = nullptr;
-    QPushButton* BtnFornecedor = nullptr;
-    QPushButton* BtnLancar = nullptr;
     QTableView* GradePerdas = nullptr;
-    QPushButton* BtnExcluir = nullptr;
-    QPushButton* BtnGravar = nullptr;
 
     const std::vector<Perda>& pendentes() const { return perdas_; }
 
-    void BtnLancarClick();
-    void BtnExcluirClick();
-    void BtnGravarClick();
-    void BtnFornecedorClick();
+    void BtnLancarClick() override;
+    void BtnGravarClick() override;
 
 private:
-    QString tipo() const;
-    void TipoClick();
-    void LinhaMudou();
-    void QuantidadeSaida();
-    void reiniciarEntrada();
-    void mostrarPendentes();
-    void recusar(const QString& campo, const QString& mensagem);
+    size_t quantidadeItens() const override { return perdas_.size(); }
+    void removerItem(size_t i) override { perdas_.erase(perdas_.begin() + static_cast<std::ptrdiff_t>(i)); }
+    void mostrarItens() override;
+    void limpar() override { perdas_.clear(); }
+    void reiniciarItem() override;
+    void focarCampo(const QString& campo) override;
 
-    data::TDatacliente& dm_;
-    const data::Sessao& sessao_;
-    GridModel* modeloPerdas_ = nullptr;
     std::vector<Perda> perdas_;
 };
 

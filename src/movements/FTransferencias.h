@@ -2,29 +2,14 @@
 // "Cadastro de Transferências - SNGPC ANVISA": a transfer invoice of stock batches sent to
 // another establishment, saved as a whole.
 
+#include "movements/FLancamentosLote.h"
 #include "movements/UTransferencias.h"
 
-#include <QDialog>
 #include <vector>
-
-class GridModel;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTableView;
-
-namespace data {
-class TDatacliente;
-struct Sessao;
-}  // namespace data
 
 namespace movements {
 
-class TGradeEstoque;
-
-class TTransfAnvisa : public QDialog {
+class TTransfAnvisa : public TLancamentosLote {
     Q_OBJECT
 public:
     TTransfAnvisa(QWidget* pai, data::TDatacliente& dm, const data::Sessao& sessao, bool somenteConsulta);
@@ -33,38 +18,21 @@ public:
     QLineEdit* EdtNumeroNota = nullptr;
     QLineEdit* EdtDataNota = nullptr;
     QLineEdit* EdtDataTransferencia = nullptr;
-    QRadioButton* RbMedicamento = nullptr;
-    QRadioButton* RbInsumo = nullptr;
-    TGradeEstoque* Pesquisa = nullptr;
-    QLineEdit* EdtQuantidade = nullptr;
-    QComboBox* CbUnidade = nullptr;
-    QLabel* LblFornecedor = nullptr;
-    QLineEdit* EdtCnpjFornecedor = nullptr;
-    QPushButton* BtnFornecedor = nullptr;
-    QPushButton* BtnLancar = nullptr;
     QTableView* GradeItens = nullptr;
-    QPushButton* BtnExcluir = nullptr;
-    QPushButton* BtnGravar = nullptr;
 
     const std::vector<ItemTransferencia>& itens() const { return itens_; }
 
-    void BtnLancarClick();
-    void BtnExcluirClick();
-    void BtnGravarClick();
-    void BtnFornecedorClick();
+    void BtnLancarClick() override;
+    void BtnGravarClick() override;
 
 private:
-    QString tipo() const;
-    void TipoClick();
-    void LinhaMudou();
-    void QuantidadeSaida();
-    void reiniciarItem();
-    void mostrarItens();
-    void recusar(const QString& campo, const QString& mensagem);
+    size_t quantidadeItens() const override { return itens_.size(); }
+    void removerItem(size_t i) override { itens_.erase(itens_.begin() + static_cast<std::ptrdiff_t>(i)); }
+    void mostrarItens() override;
+    void limpar() override;
+    void reiniciarItem() override;
+    void focarCampo(const QString& campo) override;
 
-    data::TDatacliente& dm_;
-    const data::Sessao& sessao_;
-    GridModel* modeloItens_ = nullptr;
     std::vector<ItemTransferencia> itens_;
 };
 

@@ -2,6 +2,7 @@
 #include "common/Formatos.h"
 #include "data/Sessao.h"
 #include "data/UVerificaEstoque.h"
+#include "lotes_tela_apoio.h"
 #include "movements/FGradeEstoque.h"
 #include "movements/FPerdas.h"
 #include "perdas_apoio.h"
@@ -24,50 +25,21 @@ using namespace perdastest;
 
 namespace {
 
-void tecla(int k) {
-    QWidget* f = QApplication::focusWidget();
-    ASSERT_NE(f, nullptr);
-    QTest::keyClick(f, static_cast<Qt::Key>(k));
-}
-
-void digitar(const QString& texto) {
-    QWidget* f = QApplication::focusWidget();
-    ASSERT_NE(f, nullptr);
-    QTest::keyClicks(f, texto);
-}
-
-class TelaPerdas : public ::testing::Test {
+class TelaPerdas : public TelaLotes<TPerdas> {
 protected:
     void SetUp() override {
-        dm = std::make_unique<data::TDatacliente>(banco.pasta());
-        dm->CarregarParametrosConexao("SYSDBA", "masterkey");
-        dm->Conectar();
-        dm->DefinirMarcadorSessao();
-        hoje = dm->DataServidor();
+        TelaLotes::SetUp();
         produto(*dm, "P1", "CLONAZEPAM", R1);
         insumo(*dm, "123", "FENOBARBITAL");
         entrada(*dm, "M", "P1", R1, "L1", "5", hoje.addDays(-3));
         entrada(*dm, "M", "P1", R1, "L2", "4", hoje.addDays(-3));
         entrada(*dm, "I", "123", "00123", "LI", "2", hoje.addDays(-3), QString());
     }
-    void abrir() {
-        w = std::make_unique<TPerdas>(nullptr, *dm, sessao, false);
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    }
     void semDiferencas() {
         for (const auto& d : data::VerificarEstoque(dm->IBVordane()))
             ADD_FAILURE() << data::DescreverDiferenca(d).toStdString();
     }
     int perdasGravadas() { return dm->ConsultarValor("SELECT COUNT(*) FROM ITENSPERDA").toInt(); }
-
-    testsupport::BancoTeste banco;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<data::TDatacliente> dm;
-    data::Sessao sessao;
-    QDate hoje;
-    std::unique_ptr<TPerdas> w;
 };
 
 TEST_F(TelaPerdas, RecordsALossWithTheKeyboardOnly) {

@@ -3,6 +3,7 @@
 #include "common/Texto.h"
 #include "data/Sessao.h"
 #include "data/UVerificaEstoque.h"
+#include "lotes_tela_apoio.h"
 #include "movements/FGradeEstoque.h"
 #include "movements/FTransferencias.h"
 #include "perdas_apoio.h"
@@ -27,45 +28,16 @@ namespace {
 
 const QString kDestinoDigitoErrado = QStringLiteral("11222333000182");
 
-void tecla(int k) {
-    QWidget* f = QApplication::focusWidget();
-    ASSERT_NE(f, nullptr);
-    QTest::keyClick(f, static_cast<Qt::Key>(k));
-}
-
-void digitar(const QString& texto) {
-    QWidget* f = QApplication::focusWidget();
-    ASSERT_NE(f, nullptr);
-    QTest::keyClicks(f, texto);
-}
-
-class TelaTransferencias : public ::testing::Test {
+class TelaTransferencias : public TelaLotes<TTransfAnvisa> {
 protected:
     void SetUp() override {
-        dm = std::make_unique<data::TDatacliente>(banco.pasta());
-        dm->CarregarParametrosConexao("SYSDBA", "masterkey");
-        dm->Conectar();
-        dm->DefinirMarcadorSessao();
-        hoje = dm->DataServidor();
+        TelaLotes::SetUp();
         produto(*dm, "P1", "CLONAZEPAM", R1);
         insumo(*dm, "123", "FENOBARBITAL");
         entrada(*dm, "M", "P1", R1, "L1", "5", hoje.addDays(-3));
         entrada(*dm, "I", "123", "00123", "LI", "2.5", hoje.addDays(-3));
     }
-    void abrir() {
-        w = std::make_unique<TTransfAnvisa>(nullptr, *dm, sessao, false);
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    }
     int notas() { return dm->ConsultarValor("SELECT COUNT(*) FROM TRANSFERENCIAANVISA").toInt(); }
-
-    testsupport::BancoTeste banco;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<data::TDatacliente> dm;
-    data::Sessao sessao;
-    QDate hoje;
-    std::unique_ptr<TTransfAnvisa> w;
 };
 
 TEST_F(TelaTransferencias, RecordsATransferWithTheKeyboardOnly) {
