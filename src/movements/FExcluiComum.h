@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class GridModel;
@@ -103,5 +104,57 @@ int SequencialAtual(const ListaExclusao* lista, const std::vector<T>& registros)
     const int i = lista->indiceAtual();
     return i >= 0 && i < static_cast<int>(registros.size()) ? registros[static_cast<size_t>(i)].sequencial : -1;
 }
+
+// An exclusion window of invoices and their items: deleting takes one item of the current invoice,
+// and a new search keeps that invoice current.
+template <typename Nota, typename Item>
+class TJanelaExclusaoItens : public TJanelaExclusao {
+public:
+    ListaExclusao* gradeNotas = nullptr;
+    ListaExclusao* gradeItens = nullptr;
+
+    void Pesquisar() override {
+        const int manter = SequencialAtual(gradeNotas, notas_);
+        notas_.clear();
+        notas_ = carregar([this] { return pesquisarNotas(); });
+        QList<QVariantList> linhas;
+        for (const Nota& n : notas_) linhas.append(linhaNota(n));
+        gradeNotas->mostrar(linhas, IndiceDoSequencial(notas_, manter));
+    }
+
+protected:
+    using TJanelaExclusao::TJanelaExclusao;
+    virtual std::vector<Nota> pesquisarNotas() = 0;
+    virtual QVariantList linhaNota(const Nota& n) const = 0;
+    virtual std::vector<Item> itensDaNota(int sequencial) = 0;
+    virtual QVariantList linhaItem(const Item& i) const = 0;
+
+    // Both lists (the items' quantity with six decimals); the items follow the current invoice.
+    void criarListas(const QStringList& nomesNotas, const QStringList& titulosNotas, const QStringList& nomesItens,
+                     const QStringList& titulosItens) {
+        gradeNotas = new ListaExclusao(this, QStringLiteral("gradeNotas"), nomesNotas, titulosNotas);
+        gradeItens = new ListaExclusao(this, QStringLiteral("gradeItens"), nomesItens, titulosItens);
+        gradeItens->setDecimais(QStringLiteral("QUANTIDADE"), 6);
+        connect(gradeNotas, &ListaExclusao::linhaMudou, this, [this] { mostrarItens(); });
+    }
+    void mostrarItens() {
+        itens_.clear();
+        const int i = gradeNotas->indiceAtual();
+        if (i >= 0 && i < static_cast<int>(notas_.size()))
+            itens_ = carregar([&] { return itensDaNota(notas_[static_cast<size_t>(i)].sequencial); });
+        QList<QVariantList> linhas;
+        for (const Item& it : itens_) linhas.append(linhaItem(it));
+        gradeItens->mostrar(linhas);
+    }
+    // The item of the current row; nothing (and it is said) when there is none.
+    std::optional<Item> itemAtual() {
+        const int i = gradeItens->indiceAtual();
+        if (!haItem(notas_.empty() ? -1 : i, itens_.size())) return std::nullopt;
+        return itens_[static_cast<size_t>(i)];
+    }
+
+    std::vector<Nota> notas_;
+    std::vector<Item> itens_;
+};
 
 }  // namespace movements

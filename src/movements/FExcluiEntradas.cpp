@@ -16,23 +16,19 @@
 namespace movements {
 
 TExcluiEntradas::TExcluiEntradas(QWidget* pai, data::TDatacliente& dm, const data::Sessao& sessao)
-    : TJanelaExclusao(pai, dm, sessao, QStringLiteral("TExcluiEntradas"), QStringLiteral("Correção de Entradas")) {
+    : JanelaExclusaoEntradas(pai, dm, sessao, QStringLiteral("TExcluiEntradas"),
+                             QStringLiteral("Correção de Entradas")) {
     edtPesquisa = CaixaPesquisa(this, [this] { Pesquisar(); });
     auto* rotulo = new QLabel(QStringLiteral("&Digite o Número da Nota ou Nome do medicamento ou insumo "), this);
     rotulo->setBuddy(edtPesquisa);
-    gradeNotas =
-        new ListaExclusao(this, QStringLiteral("gradeNotas"),
-                          {QStringLiteral("DATARECEBIMENTO"), QStringLiteral("DATANOTA"), QStringLiteral("NUMERONOTA"),
-                           QStringLiteral("CNPJFORNECEDOR"), QStringLiteral("ORIGEM")},
-                          {QStringLiteral("Recebido em"), QStringLiteral("Data da Nota"), QStringLiteral("N° da Nota"),
-                           QStringLiteral("CNPJ do  Fornecedor"), QStringLiteral("Tipo de Aquisição")});
-    gradeItens = new ListaExclusao(this, QStringLiteral("gradeItens"),
-                                   {QStringLiteral("REGISTROMS"), QStringLiteral("PRODUTO"), QStringLiteral("LOTE"),
-                                    QStringLiteral("UNIDADE"), QStringLiteral("QUANTIDADE")},
-                                   {QStringLiteral("Reg.MS/D.C.B."), QStringLiteral("Produto"), QStringLiteral("Lote"),
-                                    QStringLiteral("Unidade"), QStringLiteral("Quantidade")});
-    gradeItens->setDecimais(QStringLiteral("QUANTIDADE"), 6);
-    connect(gradeNotas, &ListaExclusao::linhaMudou, this, [this] { mostrarItens(); });
+    criarListas({QStringLiteral("DATARECEBIMENTO"), QStringLiteral("DATANOTA"), QStringLiteral("NUMERONOTA"),
+                 QStringLiteral("CNPJFORNECEDOR"), QStringLiteral("ORIGEM")},
+                {QStringLiteral("Recebido em"), QStringLiteral("Data da Nota"), QStringLiteral("N° da Nota"),
+                 QStringLiteral("CNPJ do  Fornecedor"), QStringLiteral("Tipo de Aquisição")},
+                {QStringLiteral("REGISTROMS"), QStringLiteral("PRODUTO"), QStringLiteral("LOTE"),
+                 QStringLiteral("UNIDADE"), QStringLiteral("QUANTIDADE")},
+                {QStringLiteral("Reg.MS/D.C.B."), QStringLiteral("Produto"), QStringLiteral("Lote"),
+                 QStringLiteral("Unidade"), QStringLiteral("Quantidade")});
     criarBotaoExcluir(QStringLiteral("&Excluir Item"));
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(rotulo);
@@ -43,37 +39,31 @@ TExcluiEntradas::TExcluiEntradas(QWidget* pai, data::TDatacliente& dm, const dat
     concluir(820, 560);
 }
 
-void TExcluiEntradas::Pesquisar() {
-    const int manter = SequencialAtual(gradeNotas, notas_);
-    notas_.clear();
-    notas_ = carregar([this] { return PesquisarEntradas(dm_, edtPesquisa->text(), dm_.DataMinima()); });
-    QList<QVariantList> linhas;
-    for (const NotaEntrada& n : notas_)
-        linhas.append({n.recebimento, n.dataNota, n.numero, FormataCnpj(n.cnpj),
-                       n.origem == QLatin1String("C")   ? QStringLiteral("Entrada por Compra")
-                       : n.origem == QLatin1String("T") ? QStringLiteral("Entrada por Transferência")
-                                                        : n.origem});
-    gradeNotas->mostrar(linhas, IndiceDoSequencial(notas_, manter));
+std::vector<NotaEntrada> TExcluiEntradas::pesquisarNotas() {
+    return PesquisarEntradas(dm_, edtPesquisa->text(), dm_.DataMinima());
 }
 
-void TExcluiEntradas::mostrarItens() {
-    itens_.clear();
-    const int i = gradeNotas->indiceAtual();
-    if (i >= 0 && i < static_cast<int>(notas_.size()))
-        itens_ = carregar([&] { return ItensDaEntrada(dm_, notas_[static_cast<size_t>(i)].sequencial); });
-    QList<QVariantList> linhas;
-    for (const ItemEntradaLancada& it : itens_)
-        linhas.append({it.tipo == QLatin1String("I") ? it.registroOuDcb : FormataRegistroMS(it.registroOuDcb),
-                       it.produto, it.lote, it.unidade, it.quantidade.toDouble()});
-    gradeItens->mostrar(linhas);
+QVariantList TExcluiEntradas::linhaNota(const NotaEntrada& n) const {
+    return {n.recebimento, n.dataNota, n.numero, FormataCnpj(n.cnpj),
+            n.origem == QLatin1String("C")   ? QStringLiteral("Entrada por Compra")
+            : n.origem == QLatin1String("T") ? QStringLiteral("Entrada por Transferência")
+                                             : n.origem};
+}
+
+std::vector<ItemEntradaLancada> TExcluiEntradas::itensDaNota(int sequencial) {
+    return ItensDaEntrada(dm_, sequencial);
+}
+
+QVariantList TExcluiEntradas::linhaItem(const ItemEntradaLancada& i) const {
+    return {i.tipo == QLatin1String("I") ? i.registroOuDcb : FormataRegistroMS(i.registroOuDcb), i.produto, i.lote,
+            i.unidade, i.quantidade.toDouble()};
 }
 
 void TExcluiEntradas::BtnExcluirClick() {
-    const int i = gradeItens->indiceAtual();
-    if (!haItem(notas_.empty() ? -1 : i, itens_.size())) return;
-    const ItemEntradaLancada item = itens_[static_cast<size_t>(i)];
+    const auto item = itemAtual();
+    if (!item) return;
     try {
-        if (ExclusaoDeixaEstoqueNegativo(dm_, item)) {
+        if (ExclusaoDeixaEstoqueNegativo(dm_, *item)) {
             Dialogs::instance().warning(this, titulo_,
                                         QStringLiteral("Esta entrada não pode ser excluidas pois existem saídas "
                                                        "cadastradas que irão deixar o estoque negativo!!!"));
@@ -85,7 +75,7 @@ void TExcluiEntradas::BtnExcluirClick() {
     }
     confirmarExclusao(
         QStringLiteral("Confirma a exclusão do item da nota???"),
-        [&] { ExcluirItemEntrada(dm_, item.sequencial, sessao_.nomeUsuario); },
+        [&] { ExcluirItemEntrada(dm_, item->sequencial, sessao_.nomeUsuario); },
         QStringLiteral("Entrada excluída com sucesso!!!"));
 }
 

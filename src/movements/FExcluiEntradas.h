@@ -6,22 +6,22 @@
 
 namespace movements {
 
-class TExcluiEntradas : public TJanelaExclusao {
+using JanelaExclusaoEntradas = TJanelaExclusaoItens<NotaEntrada, ItemEntradaLancada>;
+
+class TExcluiEntradas : public JanelaExclusaoEntradas {
     Q_OBJECT
 public:
     TExcluiEntradas(QWidget* pai, data::TDatacliente& dm, const data::Sessao& sessao);
 
     QLineEdit* edtPesquisa = nullptr;
-    ListaExclusao* gradeNotas = nullptr;
-    ListaExclusao* gradeItens = nullptr;
 
-    void Pesquisar() override;
     void BtnExcluirClick() override;
 
 private:
-    void mostrarItens();
-    std::vector<NotaEntrada> notas_;
-    std::vector<ItemEntradaLancada> itens_;
+    std::vector<NotaEntrada> pesquisarNotas() override;
+    QVariantList linhaNota(const NotaEntrada& n) const override;
+    std::vector<ItemEntradaLancada> itensDaNota(int sequencial) override;
+    QVariantList linhaItem(const ItemEntradaLancada& i) const override;
 };
 
 }  // namespace movements

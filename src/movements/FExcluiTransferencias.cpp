@@ -16,8 +16,8 @@
 namespace movements {
 
 TExcluiTransferencias::TExcluiTransferencias(QWidget* pai, data::TDatacliente& dm, const data::Sessao& sessao)
-    : TJanelaExclusao(pai, dm, sessao, QStringLiteral("TExcluiTransferencias"),
-                      QStringLiteral("Exclusão de Transferências")) {
+    : JanelaExclusaoTransferencias(pai, dm, sessao, QStringLiteral("TExcluiTransferencias"),
+                                   QStringLiteral("Exclusão de Transferências")) {
     edtNota = new QLineEdit(this);
     edtNota->setObjectName(QStringLiteral("edtNota"));
     edtNota->setMaxLength(9);
@@ -29,18 +29,14 @@ TExcluiTransferencias::TExcluiTransferencias(QWidget* pai, data::TDatacliente& d
     btnPesquisar->setAutoDefault(false);
     connect(btnPesquisar, &QPushButton::clicked, this, [this] { Pesquisar(); });
     connect(edtNota, &QLineEdit::returnPressed, btnPesquisar, &QPushButton::click);
-    gradeNotas = new ListaExclusao(this, QStringLiteral("gradeNotas"),
-                                   {QStringLiteral("DATATRANSFERENCIA"), QStringLiteral("DATANOTA"),
-                                    QStringLiteral("NUMERONOTA"), QStringLiteral("CNPJDESTINO")},
-                                   {QStringLiteral("Data da Transf."), QStringLiteral("Data da Nota"),
-                                    QStringLiteral("N° da Nota"), QStringLiteral("CNPJ do Destinatário")});
-    gradeItens = new ListaExclusao(this, QStringLiteral("gradeItens"),
-                                   {QStringLiteral("REGISTROMS"), QStringLiteral("DESCRICAO"), QStringLiteral("LOTE"),
-                                    QStringLiteral("QUANTIDADE")},
-                                   {QStringLiteral("Reg.MS/D.C.B."), QStringLiteral("Descrição"),
-                                    QStringLiteral("Lote"), QStringLiteral("Quantidade")});
-    gradeItens->setDecimais(QStringLiteral("QUANTIDADE"), 6);
-    connect(gradeNotas, &ListaExclusao::linhaMudou, this, [this] { mostrarItens(); });
+    criarListas({QStringLiteral("DATATRANSFERENCIA"), QStringLiteral("DATANOTA"), QStringLiteral("NUMERONOTA"),
+                 QStringLiteral("CNPJDESTINO")},
+                {QStringLiteral("Data da Transf."), QStringLiteral("Data da Nota"), QStringLiteral("N° da Nota"),
+                 QStringLiteral("CNPJ do Destinatário")},
+                {QStringLiteral("REGISTROMS"), QStringLiteral("DESCRICAO"), QStringLiteral("LOTE"),
+                 QStringLiteral("QUANTIDADE")},
+                {QStringLiteral("Reg.MS/D.C.B."), QStringLiteral("Descrição"), QStringLiteral("Lote"),
+                 QStringLiteral("Quantidade")});
     criarBotaoExcluir(QStringLiteral("&Excluir Item da Nota"));
     auto* topo = new QHBoxLayout;
     topo->addWidget(rotulo);
@@ -55,35 +51,29 @@ TExcluiTransferencias::TExcluiTransferencias(QWidget* pai, data::TDatacliente& d
     concluir(760, 540);
 }
 
-void TExcluiTransferencias::Pesquisar() {
-    const int manter = SequencialAtual(gradeNotas, notas_);
-    notas_.clear();
-    notas_ = carregar([this] { return PesquisarTransferencias(dm_, edtNota->text(), dm_.DataMinima()); });
-    QList<QVariantList> linhas;
-    for (const NotaTransferenciaLancada& n : notas_)
-        linhas.append({n.transferencia, n.dataNota, n.numero, FormataCnpj(n.cnpjDestino)});
-    gradeNotas->mostrar(linhas, IndiceDoSequencial(notas_, manter));
+std::vector<NotaTransferenciaLancada> TExcluiTransferencias::pesquisarNotas() {
+    return PesquisarTransferencias(dm_, edtNota->text(), dm_.DataMinima());
 }
 
-void TExcluiTransferencias::mostrarItens() {
-    itens_.clear();
-    const int i = gradeNotas->indiceAtual();
-    if (i >= 0 && i < static_cast<int>(notas_.size()))
-        itens_ = carregar([&] { return ItensDaTransferencia(dm_, notas_[static_cast<size_t>(i)].sequencial); });
-    QList<QVariantList> linhas;
-    for (const ItemTransferenciaLancado& it : itens_)
-        linhas.append({it.registroOuDcb.size() == 13 ? FormataRegistroMS(it.registroOuDcb) : it.registroOuDcb,
-                       it.descricao, it.lote, it.quantidade.toDouble()});
-    gradeItens->mostrar(linhas);
+QVariantList TExcluiTransferencias::linhaNota(const NotaTransferenciaLancada& n) const {
+    return {n.transferencia, n.dataNota, n.numero, FormataCnpj(n.cnpjDestino)};
+}
+
+std::vector<ItemTransferenciaLancado> TExcluiTransferencias::itensDaNota(int sequencial) {
+    return ItensDaTransferencia(dm_, sequencial);
+}
+
+QVariantList TExcluiTransferencias::linhaItem(const ItemTransferenciaLancado& i) const {
+    return {i.registroOuDcb.size() == 13 ? FormataRegistroMS(i.registroOuDcb) : i.registroOuDcb, i.descricao, i.lote,
+            i.quantidade.toDouble()};
 }
 
 void TExcluiTransferencias::BtnExcluirClick() {
-    const int i = gradeItens->indiceAtual();
-    if (!haItem(notas_.empty() ? -1 : i, itens_.size())) return;
-    const int sequencial = itens_[static_cast<size_t>(i)].sequencial;
+    const auto item = itemAtual();
+    if (!item) return;
     confirmarExclusao(
         QStringLiteral("Confirma a exclusão do item da nota???"),
-        [&] { ExcluirItemTransferencia(dm_, sequencial, sessao_.nomeUsuario); },
+        [&] { ExcluirItemTransferencia(dm_, item->sequencial, sessao_.nomeUsuario); },
         QStringLiteral("Transferência excluída com sucesso!!!"));
 }
 

@@ -6,23 +6,23 @@
 
 namespace movements {
 
-class TExcluiTransferencias : public TJanelaExclusao {
+using JanelaExclusaoTransferencias = TJanelaExclusaoItens<NotaTransferenciaLancada, ItemTransferenciaLancado>;
+
+class TExcluiTransferencias : public JanelaExclusaoTransferencias {
     Q_OBJECT
 public:
     TExcluiTransferencias(QWidget* pai, data::TDatacliente& dm, const data::Sessao& sessao);
 
     QLineEdit* edtNota = nullptr;
     QPushButton* btnPesquisar = nullptr;
-    ListaExclusao* gradeNotas = nullptr;
-    ListaExclusao* gradeItens = nullptr;
 
-    void Pesquisar() override;
     void BtnExcluirClick() override;
 
 private:
-    void mostrarItens();
-    std::vector<NotaTransferenciaLancada> notas_;
-    std::vector<ItemTransferenciaLancado> itens_;
+    std::vector<NotaTransferenciaLancada> pesquisarNotas() override;
+    QVariantList linhaNota(const NotaTransferenciaLancada& n) const override;
+    std::vector<ItemTransferenciaLancado> itensDaNota(int sequencial) override;
+    QVariantList linhaItem(const ItemTransferenciaLancado& i) const override;
 };
 
 }  // namespace movements

@@ -1,15 +1,12 @@
 #pragma once
 // The loss and transfer windows in tests: keys sent to the focused widget, and a fixture that opens
-// one of them, shown and active, over a real database with the session marker.
+// one of them, shown and active, over a real database holding one medicine with a batch "L1" of 5
+// packs received three days ago and one raw material without stock.
 
-#include "data/Sessao.h"
-#include "data/UDatacliente.h"
-#include "support/BancoTeste.h"
-#include "support/ScriptedDialogs.h"
+#include "perdas_apoio.h"
+#include "registries/JanelaRegistroTeste.h"
 
-#include <gtest/gtest.h>
 #include <QApplication>
-#include <QTest>
 #include <memory>
 
 namespace perdastest {
@@ -27,26 +24,20 @@ inline void digitar(const QString& texto) {
 }
 
 template <typename Janela>
-class TelaLotes : public ::testing::Test {
+class TelaLotes : public testes::JanelaRegistroTeste {
 protected:
     void SetUp() override {
-        dm = std::make_unique<data::TDatacliente>(banco.pasta());
-        dm->CarregarParametrosConexao("SYSDBA", "masterkey");
-        dm->Conectar();
-        dm->DefinirMarcadorSessao();
+        JanelaRegistroTeste::SetUp();
         hoje = dm->DataServidor();
+        produto(*dm, "P1", "CLONAZEPAM", R1);
+        insumo(*dm, "123", "FENOBARBITAL");
+        entrada(*dm, "M", "P1", R1, "L1", "5", hoje.addDays(-3));
     }
     void abrir() {
         w = std::make_unique<Janela>(nullptr, *dm, sessao, false);
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        testes::mostrar(*w);
     }
 
-    testsupport::BancoTeste banco;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<data::TDatacliente> dm;
-    data::Sessao sessao;
     QDate hoje;
     std::unique_ptr<Janela> w;
 };

@@ -37,8 +37,6 @@ class LancamentosLote : public TelaLotes<Janela> {
 protected:
     void SetUp() override {
         TelaLotes<Janela>::SetUp();
-        produto(*this->dm, "P1", "CLONAZEPAM", R1);
-        entrada(*this->dm, "M", "P1", R1, "L1", "5", this->hoje.addDays(-3));
         entrada(*this->dm, "M", "P1", R1, "L2", "4", this->hoje.addDays(-3));
     }
 };

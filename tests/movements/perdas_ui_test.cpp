@@ -29,9 +29,6 @@ class TelaPerdas : public TelaLotes<TPerdas> {
 protected:
     void SetUp() override {
         TelaLotes::SetUp();
-        produto(*dm, "P1", "CLONAZEPAM", R1);
-        insumo(*dm, "123", "FENOBARBITAL");
-        entrada(*dm, "M", "P1", R1, "L1", "5", hoje.addDays(-3));
         entrada(*dm, "M", "P1", R1, "L2", "4", hoje.addDays(-3));
         entrada(*dm, "I", "123", "00123", "LI", "2", hoje.addDays(-3), QString());
     }

@@ -32,9 +32,6 @@ class TelaTransferencias : public TelaLotes<TTransfAnvisa> {
 protected:
     void SetUp() override {
         TelaLotes::SetUp();
-        produto(*dm, "P1", "CLONAZEPAM", R1);
-        insumo(*dm, "123", "FENOBARBITAL");
-        entrada(*dm, "M", "P1", R1, "L1", "5", hoje.addDays(-3));
         entrada(*dm, "I", "123", "00123", "LI", "2.5", hoje.addDays(-3));
     }
     int notas() { return dm->ConsultarValor("SELECT COUNT(*) FROM TRANSFERENCIAANVISA").toInt(); }
