@@ -6,6 +6,7 @@
 #include "data/UDatacliente.h"
 #include "movements/URegrasEntradas.h"
 
+#include <algorithm>
 #include <set>
 
 namespace movements {
@@ -111,10 +112,29 @@ std::vector<ItemEntrada> ItensParaEntrada(const std::vector<LinhaImportacao>& li
 }
 
 TransferenciaImportacao ValidarTransferencia(const std::vector<LinhaImportacao>& linhas) {
-    TransferenciaImportacao t;
+    // An invoice may list one batch on two lines (a sold line and a free one): they become one
+    // item with the summed quantity, as the pharmacist would type it. A batch with two expiry
+    // dates stays on two rows, and the second is refused.
+    std::vector<std::pair<size_t, LinhaImportacao>> selecionadas;
     for (size_t i = 0; i < linhas.size(); ++i) {
         if (!linhas[i].Selecionar) continue;
-        const ItemEntrada it = ItensParaEntrada({linhas[i]}).front();
+        const LinhaImportacao& l = linhas[i];
+        auto mesmoLote = [&l](const std::pair<size_t, LinhaImportacao>& s) {
+            return s.second.Tipo == l.Tipo && s.second.CodigoProduto == l.CodigoProduto &&
+                   s.second.Lote.trimmed().compare(l.Lote.trimmed(), Qt::CaseInsensitive) == 0 &&
+                   s.second.Vencimento == l.Vencimento && s.second.UnidadeMedida == l.UnidadeMedida &&
+                   s.second.ClasseTerapeutica == l.ClasseTerapeutica;
+        };
+        auto igual = std::find_if(selecionadas.begin(), selecionadas.end(), mesmoLote);
+        if (!l.CodigoProduto.isEmpty() && igual != selecionadas.end()) {
+            igual->second.Quantidade += l.Quantidade;
+            continue;
+        }
+        selecionadas.emplace_back(i, l);
+    }
+    TransferenciaImportacao t;
+    for (const auto& [i, linha] : selecionadas) {
+        const ItemEntrada it = ItensParaEntrada({linha}).front();
         LancamentoItem l;
         l.tipo = it.Tipo;
         l.temSelecao = true;

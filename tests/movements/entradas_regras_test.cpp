@@ -333,12 +333,16 @@ TEST(RegrasImportacao, EditingAndTransfer) {
 }
 
 // The transfer applies the rules of a typed medicine item to the selected rows: packs are whole,
-// the limits hold, a batch is launched once, a registration keeps one class.
+// the limits hold, one batch on two lines is summed, a registration keeps one class.
 TEST(RegrasImportacao, TransferKeepsTheLimitsOfATypedItem) {
     auto com = [](LinhaImportacao l, double q, const QString& lote = QString(), const QString& codigo = QString()) {
         l.Quantidade = q;
         if (!lote.isNull()) l.Lote = lote;
         if (!codigo.isNull()) l.CodigoProduto = codigo;
+        return l;
+    };
+    auto venceEm = [](LinhaImportacao l, int ano) {
+        l.Vencimento = QDate(ano, 5, 31);
         return l;
     };
     const QString r = QStringLiteral("1234567890123");
@@ -371,10 +375,22 @@ TEST(RegrasImportacao, TransferKeepsTheLimitsOfATypedItem) {
          -1,
          {2, 999},
          {"L1", "L2"}},
-        {"the same batch twice",
-         {com(linha(1, r, c), 1, "A1", "789"), com(linha(2, r, c), 1, " a1", "789")},
+        {"one batch on two lines is one item of the summed packs",
+         {com(linha(1, r, c), 1.5, "A1", "789"), com(linha(2, r, c), 1.5, " a1", "789"), linha(3, r, c)},
+         "",
+         -1,
+         {3, 2},
+         {"A1", "L3"}},
+        {"one batch with two expiry dates",
+         {venceEm(com(linha(1, r, c), 1, "A1", "789"), 2030), venceEm(com(linha(2, r, c), 1, "A1", "789"), 2031)},
          "Já foi feito um lançamento para este lote!!!",
          1,
+         {},
+         {}},
+        {"the summed packs keep the maximum",
+         {com(linha(1, r, c), 600, "A1", "789"), com(linha(2, r, c), 400, "A1", "789")},
+         "A quantidade máxima permitida pela ANVISA é 999.9!!!",
+         0,
          {},
          {}},
         {"one class per registration",

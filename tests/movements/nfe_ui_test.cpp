@@ -284,7 +284,7 @@ TEST_F(JanelaImportacao, AnotherCodeMapsTheRowToTheProductChosenInTheSearch) {
 
 // The transfer applies the limits of a typed item to every selected row: a refusal shows the
 // entry screen's message on the refused row and hands nothing over; accepted rows arrive in whole
-// packs with their batch in capitals.
+// packs with their batch in capitals, one batch's lines summed into one item.
 TEST_F(JanelaImportacao, TransferAppliesTheLimitsOfATypedItem) {
     produto("7891000000011", "DIAZEPAM");
     entrada(medicamento("7891000000011", "1234567890123", "OLD", 1, "A"));
@@ -302,12 +302,12 @@ TEST_F(JanelaImportacao, TransferAppliesTheLimitsOfATypedItem) {
          "A quantidade máxima permitida pela ANVISA é 999.9!!!",
          1,
          TFrmImportaXML::ColQuantidade},
-        {"the_same_batch_twice",
-         {"A1;2;", "a1;3;"},
+        {"one_batch_with_two_expiry_dates",
+         {"A1;2;2030-05-31", "a1;3;2031-05-31"},
          "Já foi feito um lançamento para este lote!!!",
          1,
          TFrmImportaXML::ColLote},
-        {"accepted", {"a1;2.7;", "A2;999.9;"}, "", -1, -1},
+        {"accepted", {"a1;2.2;", "A2;999.9;", "A1;1.8;"}, "", -1, -1},
     };
     const ItemEntrada antigo = medicamento("7891000000011", "1234567890123", "ANTIGO", 1, "A");
     for (const auto& c : casos) {
@@ -339,10 +339,10 @@ TEST_F(JanelaImportacao, TransferAppliesTheLimitsOfATypedItem) {
         ASSERT_TRUE(lancou) << dialogs.messages().join("; ").toStdString();
         ASSERT_EQ(e.pendentes().size(), 2u);
         EXPECT_EQ(e.pendentes()[0].Lote, "A1");
-        EXPECT_EQ(e.pendentes()[0].Quantidade, 2.0);
+        EXPECT_EQ(e.pendentes()[0].Quantidade, 4.0);  // the batch's two lines, summed
         EXPECT_EQ(e.pendentes()[1].Quantidade, 999.0);
         ASSERT_TRUE(e.BtnGravarClick()) << dialogs.messages().join("; ").toStdString();
-        EXPECT_EQ(saldo("ESTOQUEANVISA", "7891000000011", "A1"), 2.0);
+        EXPECT_EQ(saldo("ESTOQUEANVISA", "7891000000011", "A1"), 4.0);
         EXPECT_EQ(saldo("ESTOQUEANVISA", "7891000000011", "A2"), 999.0);
     }
 }
