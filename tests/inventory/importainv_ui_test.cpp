@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -260,6 +261,32 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    false}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(JanelaImportacao, EscWhileTheStepsRunStopsThemAndChangesNothing) {
+    const QStringList antes = retrato(*dm);
+    // The user presses Esc once the dates are being checked (the steps run inside the event loop).
+    bool pressionado = false;
+    auto aoEscrever = [this, &pressionado] {
+        if (pressionado || !log().contains(QString::fromUtf8(mensagens::VerificandoData))) return;
+        pressionado = true;
+        QTimer::singleShot(0, w.get(), [this] { QTest::keyClick(w.get(), Qt::Key_Escape); });
+    };
+    portal = std::make_unique<testsupport::FakeAnvisaPortal>(conta());
+    usarPortal(portal->baseUrl());
+    abrir();
+    QObject::connect(w->MemoLog, &QPlainTextEdit::textChanged, w.get(), aoEscrever);
+    w->BtnImportar->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return valorCampo("Text1") == sessao.usuarioAnvisa; }, kLimiteMs));
+    script("window.frames['LEFT'].document.getElementById('btnEntrar').click();");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->concluido(); }, kLimiteMs)) << log().toStdString();
+    EXPECT_TRUE(pressionado);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->importado());
+    EXPECT_EQ(dialogs.messages(), QStringList{QString::fromUtf8(mensagens::AvisoImportacao)});
+    EXPECT_FALSE(log().contains(QString::fromUtf8(mensagens::IniciandoImportacao)));
+    EXPECT_FALSE(portal->pedidos().contains("GET /sngpc_frmFinalizaInventario.asp"));
+    EXPECT_EQ(retrato(*dm), antes);
+}
 
 TEST_F(JanelaImportacao, AnUnreachablePortalIsSaidAndTheButtonComesBack) {
     usarPortal(QStringLiteral("http://127.0.0.1:%1/").arg(testsupport::unusedLocalPort()));
