@@ -8,6 +8,7 @@
 #include "common/Janelas.h"
 #include "data/UDatacliente.h"
 #include "inventory/FFinalizaInventario.h"
+#include "inventory/FImportaInventario.h"
 #include "inventory/FInventarioAnvisa.h"
 #include "movements/FEntradas.h"
 #include "movements/Correcoes.h"
@@ -36,10 +37,6 @@
 namespace app::funcoes {
 
 namespace {
-
-void indisponivel(QWidget* pai, const char* titulo) {
-    FuncaoIndisponivel(pai, QString::fromUtf8(titulo));
-}
 
 // After the inventory is confirmed or finalised: the credentials read again and both hashes cleared.
 void RenovarCredenciais(QPointer<TF_MenuSNGPC> principal) {
@@ -137,8 +134,9 @@ void CadastrarInventario(QWidget* p, data::TDatacliente& dm, const data::Sessao&
     QPointer<TF_MenuSNGPC> principal = qobject_cast<TF_MenuSNGPC*>(p);
     inventory::AbrirInventarioAnvisa(p, dm, s, [principal] { RenovarCredenciais(principal); });
 }
-void ImportarInventario(QWidget* p, data::TDatacliente&, const data::Sessao&) {
-    indisponivel(p, "Importação do Inventário da Anvisa");
+void ImportarInventario(QWidget* p, data::TDatacliente& dm, const data::Sessao& s) {
+    QPointer<TF_MenuSNGPC> principal = qobject_cast<TF_MenuSNGPC*>(p);
+    inventory::AbrirImportaInventario(p, dm, s, [principal] { RenovarCredenciais(principal); });
 }
 void FinalizarInventario(QWidget* p, data::TDatacliente& dm, const data::Sessao& s) {
     QPointer<TF_MenuSNGPC> principal = qobject_cast<TF_MenuSNGPC*>(p);

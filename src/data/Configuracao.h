@@ -101,6 +101,8 @@ namespace servicos {
 inline constexpr auto SenhaBanco = "SenhaBanco";                        // first administrator password
 inline constexpr auto SenhaBancoAlternativa = "SenhaBancoAlternativa";  // second attempt
 inline constexpr auto SNGPCHost = "SNGPCHost";
+// ANVISA's SNGPC portal (web pages for people), base address of the inventory import.
+inline constexpr auto PortalSNGPC = "PortalSNGPC";
 }  // namespace servicos
 
 class Configuracao {

@@ -354,30 +354,28 @@ INSTANTIATE_TEST_SUITE_P(Casos, PortaoMovimentacao,
 
 // ------------------------------------------------------------------ entries
 
-struct CasoEntrada {
-    const char* menu;
-    const char* entrada;
-    const char* titulo;  // caption of the window that a later version brings
-};
-
-class EntradasPendentes : public Principal, public ::testing::WithParamInterface<CasoEntrada> {};
-
-TEST_P(EntradasPendentes, SayPlainlyThatTheFunctionIsNotAvailableYet) {
+// The last entry that opened "Função ainda não disponível" now opens the portal import (once the
+// inventory is no longer confirmed).
+TEST_F(Principal, ImportEntryOpensThePortalImportWindow) {
     testes::gravarInventario(*dm, 1);
     abrir(criarUsuario(*dm, "ADM", "a", todasPermissoes()));
-    if (QString(GetParam().entrada) == QString("Importar Inventário da ANVISA"))
-        dm->Executar("DELETE FROM GRAVACAOINVENTARIO");
-    QAction* a = w->acao(GetParam().menu, GetParam().entrada);
-    ASSERT_NE(a, nullptr);
-    a->trigger();
-    ASSERT_EQ(dialogs.calls().size(), 1);
-    EXPECT_EQ(dialogs.calls().front().title, QString(GetParam().titulo));
-    EXPECT_EQ(dialogs.calls().front().text, QString(::MensagemIndisponivel));
+    dm->Executar("DELETE FROM GRAVACAOINVENTARIO");
+    RoteiroModais roteiro;
+    QString titulo;
+    roteiro.quando("TImportaInventario", [&titulo](QWidget* j) {
+        titulo = j->windowTitle();
+        auto* botao = j->findChild<QPushButton*>("BtnImportar");
+        EXPECT_NE(botao, nullptr);
+        if (botao) {
+            EXPECT_TRUE(botao->isEnabled());
+        }
+        j->close();
+    });
+    w->acao("Inventário", "Importar Inventário da ANVISA")->trigger();
+    EXPECT_TRUE(roteiro.concluido());
+    EXPECT_EQ(titulo, QString("Importação do Inventário da Anvisa"));
+    EXPECT_TRUE(dialogs.calls().isEmpty()) << dialogs.messages().join("; ").toStdString();
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Casos, EntradasPendentes,
-    ::testing::Values(CasoEntrada{"Inventário", "Importar Inventário da ANVISA", "Importação do Inventário da Anvisa"}));
 
 struct CasoJanela {
     const char* menu;
