@@ -1,13 +1,25 @@
 // Registries: the medicine reference import of a 30,000-line file, and one search keystroke over
 // 30,000 products with 20,000 stock rows.
 #include "Bench.h"
+#include "JanelaBench.h"
+#include "common/FCadastroBase.h"
+#include "common/GridModel.h"
 #include "data/Esquema.h"
+#include "data/Sessao.h"
 #include "data/UDatacliente.h"
+#include "registries/FCadProduto.h"
+#include "registries/UPesquisaProdutos.h"
 #include "registries/UProdutos.h"
 #include "registries/UReferencias.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QTableView>
+#include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -116,6 +128,54 @@ const bench::Registro pesquisa("cadastros_pesquisa", [](bench::Contexto& c) {
         bench::medianaMs(7, [&] { linhas = registries::PesquisarListaProdutos(*dm, QStringLiteral("AZI")).size(); });
     c.figura(QStringLiteral("pesquisa_produtos_list_search"), ms, QStringLiteral("ms"));
     c.figura(QStringLiteral("pesquisa_produtos_list_search_rows"), static_cast<double>(linhas), QStringLiteral("rows"));
+
+    // The same searches typed into the windows: the last key of the text, from the key press to the
+    // list painted again (the query, the rows the grid shows, the record shown beside it).
+    bench::DialogosBench dialogos;
+    data::Sessao sessao;
+    {
+        registries::TCadProduto janela(nullptr, *dm, sessao);
+        janela.resize(980, 760);
+        bench::mostrar(&janela);
+        for (const auto& k : casos) {
+            janela.chkMovimentados->setChecked(k.f.movimentados);
+            janela.cmbClasse->setCurrentIndex(k.f.classe);
+            janela.chkSemPrincipio->setChecked(k.f.semPrincipio);
+            const QString prefixo = k.texto.chopped(1);
+            const QChar tecla = k.texto.back();
+            std::vector<double> tempos;
+            for (int i = 0; i < 7; ++i) {
+                bench::preparar(janela.campoPesquisa(), prefixo);
+                tempos.push_back(bench::teclaAteGrade(janela.campoPesquisa(), tecla, janela.lista()));
+            }
+            std::sort(tempos.begin(), tempos.end());
+            const size_t total = registries::PesquisarProdutos(*dm, k.texto, k.f).size();
+            const QString nome = QStringLiteral("produtos_window_key_%1").arg(QLatin1String(k.nome));
+            c.figura(nome, tempos[tempos.size() / 2], QStringLiteral("ms"));
+            c.figura(nome + QStringLiteral("_rows"), static_cast<double>(total), QStringLiteral("rows"));
+            c.figura(nome + QStringLiteral("_rows_in_grid"), janela.modelo()->rowCount(), QStringLiteral("rows"));
+        }
+        janela.chkMovimentados->setChecked(false);
+    }
+    {
+        registries::TFrmPesquisaProdutos janela(nullptr, *dm, sessao);
+        bench::mostrar(&janela);
+        for (const QString& texto : {QStringLiteral("C"), QStringLiteral("AZI")}) {
+            std::vector<double> tempos;
+            for (int i = 0; i < 7; ++i) {
+                bench::preparar(janela.EdtPesquisa, texto.chopped(1));
+                tempos.push_back(bench::teclaAteGrade(janela.EdtPesquisa, texto.back(), janela.Grade));
+            }
+            std::sort(tempos.begin(), tempos.end());
+            const QString nome = QStringLiteral("pesquisa_produtos_window_key_%1").arg(texto);
+            c.figura(nome, tempos[tempos.size() / 2], QStringLiteral("ms"));
+            c.figura(nome + QStringLiteral("_rows"),
+                     static_cast<double>(registries::PesquisarListaProdutos(*dm, texto).size()),
+                     QStringLiteral("rows"));
+            c.figura(nome + QStringLiteral("_rows_in_grid"), janela.Modelo->rowCount(), QStringLiteral("rows"));
+        }
+    }
+    if (!dialogos.mensagens.isEmpty()) throw std::runtime_error(dialogos.mensagens.join(u'|').toStdString());
 });
 
 }  // namespace

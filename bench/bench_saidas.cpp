@@ -1,13 +1,24 @@
 // Prescriptions: one keystroke of the item search over 20,000 medicine stock rows (query and grid
 // model), and saving a prescription of 5 items with the counter (the data work behind F12).
 #include "Bench.h"
+#include "JanelaBench.h"
 #include "common/GridModel.h"
 #include "data/Esquema.h"
+#include "data/Sessao.h"
 #include "data/UDatacliente.h"
+#include "movements/FGradeEstoque.h"
+#include "movements/FPerdas.h"
+#include "movements/FSaidas.h"
+#include "movements/FTransferencias.h"
 #include "movements/URegrasSaidas.h"
 #include "movements/USaidas.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QTableView>
+#include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -82,6 +93,60 @@ const bench::Registro saidas("saidas", [](bench::Contexto& c) {
         c.figura(QStringLiteral("saidas_search_%1").arg(QLatin1String(k.nome)), ms, QStringLiteral("ms"));
         c.figura(QStringLiteral("saidas_search_%1_rows").arg(QLatin1String(k.nome)), static_cast<double>(linhas),
                  QStringLiteral("rows"));
+    }
+
+    // The same keystrokes typed into the three windows' stock search: from the key press to the
+    // grid painted again.
+    {
+        bench::DialogosBench dialogos;
+        data::Sessao sessao;
+        dm->Executar(QStringLiteral("UPDATE PADRAO SET ESTADO = 'SP', NUMERORECEITABRANCA = 41"));
+        movements::TSaidas receitas(nullptr, *dm, sessao, false);
+        movements::TPerdas perdas(nullptr, *dm, sessao, false);
+        movements::TTransfAnvisa transferencias(nullptr, *dm, sessao, false);
+        receitas.resize(1000, 760);
+        perdas.resize(1000, 760);
+        transferencias.resize(1000, 760);
+        for (QWidget* w : std::initializer_list<QWidget*>{&receitas, &perdas, &transferencias}) bench::mostrar(w);
+        receitas.edtNumero->setText(QStringLiteral("42"));
+        receitas.edtNomePrescritor->setText(QStringLiteral("DRA ANA"));
+        receitas.edtRegistro->setText(QStringLiteral("12345"));
+        receitas.edtNomeComprador->setText(QStringLiteral("JOSE DA SILVA"));
+        receitas.edtNumeroDocumento->setText(QStringLiteral("998877"));
+        receitas.BtnAvancarClick();
+        if (!receitas.paginaItens()) throw std::runtime_error("the prescription header was refused");
+        struct Janela {
+            const char* nome;
+            movements::OrigemEstoque origem;
+            QLineEdit* campo;
+            QTableView* grade;
+        };
+        const Janela janelas[] = {
+            {"saidas", movements::OrigemEstoque::Saidas, receitas.edtPesquisa, receitas.grdEstoque},
+            {"perdas", movements::OrigemEstoque::Perdas, perdas.Pesquisa->EdtPesquisa, perdas.Pesquisa->Grade},
+            {"transferencias", movements::OrigemEstoque::Transferencias, transferencias.Pesquisa->EdtPesquisa,
+             transferencias.Pesquisa->Grade},
+        };
+        for (const Janela& j : janelas) {
+            for (const Caso& k : {Caso{"letter", "C"}, Caso{"name", "CLONAZEPAM 12"}, Caso{"batch", "L5"}}) {
+                const QString texto = QString::fromLatin1(k.texto);
+                std::vector<double> tempos;
+                for (int i = 0; i < 7; ++i) {
+                    bench::preparar(j.campo, texto.chopped(1));
+                    tempos.push_back(bench::teclaAteGrade(j.campo, texto.back(), j.grade));
+                }
+                std::sort(tempos.begin(), tempos.end());
+                const QString nome =
+                    QStringLiteral("%1_window_key_%2").arg(QLatin1String(j.nome), QLatin1String(k.nome));
+                c.figura(nome, tempos[tempos.size() / 2], QStringLiteral("ms"));
+                c.figura(
+                    nome + QStringLiteral("_rows"),
+                    static_cast<double>(movements::PesquisarEstoque(*dm, j.origem, QStringLiteral("M"), texto).size()),
+                    QStringLiteral("rows"));
+                c.figura(nome + QStringLiteral("_rows_in_grid"), j.grade->model()->rowCount(), QStringLiteral("rows"));
+            }
+        }
+        if (!dialogos.mensagens.isEmpty()) throw std::runtime_error(dialogos.mensagens.join(u'|').toStdString());
     }
 
     // The same machine's plain read of every stock row through the same path, to compare with.

@@ -1,7 +1,7 @@
 #include "Bench.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
@@ -35,9 +35,10 @@ bool inicioFilho(int argc, char** argv, int& codigo);
 int main(int argc, char** argv) {
     // The start-up group runs the program as a child process of this one.
     if (int codigo = 0; bench::inicioFilho(argc, argv, codigo)) return codigo;
-    // The report figures paint text, which needs the GUI application (offscreen, no display).
+    // The report figures paint text and the window figures show windows, which need the widget
+    // application (offscreen, no display).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const QString filtro = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     // FV_BENCH_DIR keeps the generated databases for inspection; otherwise a temporary folder.
     QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("fv-bench-XXXXXX")));

@@ -70,6 +70,7 @@ TCadastroBase::TCadastroBase(const QString& titulo, bool pesquisaAposEnter, QWid
     });
 
     modelo_ = new GridModel(this);
+    connect(modelo_, &GridModel::readFailed, this, [this](const QString& m) { mostrarErro(m); });
     lista_ = new QTableView(this);
     lista_->setObjectName(QStringLiteral("grdLista"));
     lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -152,30 +153,41 @@ void TCadastroBase::mostrarAtual() {
     setEstado(Estado::Consulta);
 }
 
+std::function<bool(QList<QVariantList>&, int)> TCadastroBase::ListarParcial(const QString& filtro) {
+    auto linhas = std::make_shared<QList<QVariantList>>(Listar(filtro));
+    return [linhas](QList<QVariantList>& saida, int) {
+        saida += std::move(*linhas);
+        linhas->clear();
+        return false;
+    };
+}
+
 void TCadastroBase::Pesquisar() {
     const QVariant antes = chave_;
-    QList<QVariantList> linhas;
-    if (!protegido(this, titulo_, [&] { linhas = Listar(pesquisa_->text()); })) return;
+    std::function<bool(QList<QVariantList>&, int)> fonte;
+    if (!protegido(this, titulo_, [&] { fonte = ListarParcial(pesquisa_->text()); })) return;
     carregando_ = true;
-    modelo_->setRows(linhas);
+    modelo_->setSource(std::move(fonte));
     lista_->setCurrentIndex(QModelIndex());
+    // The record shown stays current when it is among the rows read; otherwise the first row.
     int linha = modelo_->rowCount() > 0 ? 0 : -1;
     for (int r = 0; r < modelo_->rowCount(); ++r)
-        if (mesmaChave(modelo_->value(r, 0), antes)) linha = r;
+        if (mesmaChave(modelo_->value(r, 0), antes)) {
+            linha = r;
+            break;
+        }
     if (linha >= 0) lista_->setCurrentIndex(modelo_->index(linha, 0));
     carregando_ = false;
     if (!editando()) mostrarAtual();
 }
 
 bool TCadastroBase::selecionar(const QVariant& chave) {
-    for (int r = 0; r < modelo_->rowCount(); ++r) {
-        if (mesmaChave(modelo_->value(r, 0), chave)) {
-            lista_->setCurrentIndex(modelo_->index(r, 0));
-            if (!editando()) mostrarAtual();
-            return true;
-        }
-    }
-    return false;
+    if (chave.isNull()) return false;
+    const int r = modelo_->findRow(0, chave);
+    if (r < 0) return false;
+    lista_->setCurrentIndex(modelo_->index(r, 0));
+    if (!editando()) mostrarAtual();
+    return true;
 }
 
 void TCadastroBase::BtnNovoClick() {

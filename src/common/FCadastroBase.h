@@ -34,6 +34,7 @@
 #include <QDialog>
 #include <QList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 class GridModel;
@@ -78,6 +79,8 @@ protected:
                       const QString& textoPesquisa);
     // Rows for the list (column 0 the key), filtered by the search text.
     virtual QList<QVariantList> Listar(const QString& filtro) = 0;
+    // The same rows read on demand, for long lists; by default all the rows of Listar at once.
+    virtual std::function<bool(QList<QVariantList>&, int)> ListarParcial(const QString& filtro);
     // Shows the record with this key in the fields; a null key clears them.
     virtual void MostrarRegistro(const QVariant& chave) = 0;
     // Fills the fields of a new record.

@@ -5,6 +5,7 @@
 #include <QBrush>
 #include <QCollator>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QTableView>
 
@@ -64,6 +65,7 @@ GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void GridModel::setColumns(const QStringList& names, const QStringList& titles) {
     beginResetModel();
+    m_source = nullptr;  // its rows would have the old columns
     m_names = names;
     m_titles = titles.size() == names.size() ? titles : names;
     m_decimals.clear();
@@ -74,11 +76,84 @@ void GridModel::setColumns(const QStringList& names, const QStringList& titles) 
 
 void GridModel::setRows(QList<QVariantList> rows) {
     beginResetModel();
+    m_source = nullptr;
     m_rows = std::move(rows);
     m_order.resize(m_rows.size());
     std::iota(m_order.begin(), m_order.end(), 0);
     endResetModel();
     if (m_sortColumn >= 0) applySort();
+}
+
+void GridModel::setSource(Source source) {
+    beginResetModel();
+    m_rows.clear();
+    m_order.clear();
+    m_source = std::move(source);
+    QString erro;
+    try {
+        // A sorted grid needs every row; otherwise the first page.
+        if (readPage(PageRows) && m_sortColumn >= 0)
+            while (readPage(PageRows)) {
+            }
+    } catch (const std::exception& e) {
+        m_source = nullptr;
+        erro = QString::fromUtf8(e.what());
+    }
+    m_order.resize(m_rows.size());
+    std::iota(m_order.begin(), m_order.end(), 0);
+    endResetModel();
+    if (m_sortColumn >= 0) applySort();
+    if (!erro.isEmpty()) emit readFailed(erro);
+}
+
+// Appends a page to m_rows (not to m_order); false when the source has ended.
+bool GridModel::readPage(int n) {
+    if (!m_source) return false;
+    Source source = m_source;  // kept alive while it runs
+    if (!source(m_rows, n)) m_source = nullptr;
+    return static_cast<bool>(m_source);
+}
+
+bool GridModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && static_cast<bool>(m_source);
+}
+
+void GridModel::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid() || !m_source) return;
+    const qsizetype antes = m_rows.size();
+    QString erro;
+    try {
+        readPage(PageRows);
+    } catch (const std::exception& e) {
+        m_source = nullptr;
+        erro = QString::fromUtf8(e.what());
+    }
+    if (m_rows.size() > antes) {
+        // Only an unsorted grid reads on demand: the new rows go to the end in read order.
+        beginInsertRows({}, int(antes), int(m_rows.size() - 1));
+        for (qsizetype i = antes; i < m_rows.size(); ++i) m_order.append(int(i));
+        endInsertRows();
+    }
+    if (!erro.isEmpty()) emit readFailed(erro);
+}
+
+void GridModel::fetchAll() {
+    while (m_source) fetchMore();
+}
+
+bool GridModel::fetchTo(int row) {
+    while (row >= m_order.size() && m_source) fetchMore();
+    return row >= 0 && row < m_order.size();
+}
+
+int GridModel::findRow(int column, const QVariant& v) {
+    if (column < 0 || column >= m_names.size() || !v.isValid() || v.isNull()) return -1;
+    const QString texto = v.toString();
+    for (int r = 0;; ++r) {
+        if (!fetchTo(r)) return -1;
+        const QVariant x = value(r, column);
+        if (!isNull(x) && x.toString() == texto) return r;
+    }
 }
 
 void GridModel::setDecimals(const QString& column, int decimals) {
@@ -110,6 +185,7 @@ QVariant GridModel::value(int row, const QString& name) const {
 
 void GridModel::OrdenarGrid(int column) {
     if (column < 0 || column >= m_names.size()) return;
+    fetchAll();
     const bool descending = m_sortColumn == column && m_sortOrder == Qt::AscendingOrder;
     m_sortColumn = column;
     m_sortOrder = descending ? Qt::DescendingOrder : Qt::AscendingOrder;
@@ -210,7 +286,44 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     }
 }
 
+namespace {
+
+// Reads the rows a navigation key needs before the view moves: all of them for Ctrl+End, the
+// next page for Down and PageDown near the end of the rows read.
+class LeituraNavegacao : public QObject {
+public:
+    LeituraNavegacao(QTableView* view, GridModel* model) : QObject(view), view_(view), model_(model) {}
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == view_ && e->type() == QEvent::KeyPress && view_->model() == model_ && model_->canFetchMore()) {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            const int atual = view_->currentIndex().isValid() ? view_->currentIndex().row() : -1;
+            const int pagina =
+                std::max(1, view_->viewport()->height() / std::max(1, view_->verticalHeader()->defaultSectionSize()));
+            switch (k->key()) {
+                case Qt::Key_End:  // Ctrl+End goes to the last row (End alone to the last column)
+                    if (k->modifiers() & Qt::ControlModifier) model_->fetchAll();
+                    break;
+                case Qt::Key_Down:
+                case Qt::Key_PageDown:
+                    model_->fetchTo(atual + pagina + 1);
+                    break;
+                default:
+                    break;
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QTableView* view_;
+    GridModel* model_;
+};
+
+}  // namespace
+
 void attachGrid(QTableView* view, GridModel* model) {
+    view->installEventFilter(new LeituraNavegacao(view, model));
     view->setModel(model);
     view->setSortingEnabled(false);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);

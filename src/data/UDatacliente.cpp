@@ -28,8 +28,10 @@ const CursorCompartilhado kCursores[] = {
     {"TBFornecedores",
      "SELECT * FROM FORNECEDORES WHERE CAST(CODIGO AS VARCHAR(20)) STARTING WITH :NOME OR NOME CONTAINING :NOME "
      "ORDER BY NOME"},
-    {"TBSecao", "SELECT * FROM SECAO WHERE CAST(CODIGO AS VARCHAR(20)) STARTING WITH :SECAO OR SECAO CONTAINING :SECAO"},
-    {"TBSubsecao", "SELECT * FROM SUBSECAO WHERE CAST(CODIGO AS VARCHAR(20)) STARTING WITH :NOME OR NOME CONTAINING :NOME"},
+    {"TBSecao",
+     "SELECT * FROM SECAO WHERE CAST(CODIGO AS VARCHAR(20)) STARTING WITH :SECAO OR SECAO CONTAINING :SECAO"},
+    {"TBSubsecao",
+     "SELECT * FROM SUBSECAO WHERE CAST(CODIGO AS VARCHAR(20)) STARTING WITH :NOME OR NOME CONTAINING :NOME"},
     {"TBProdutos",
      "SELECT P.*, R.CLASSETERAPEUTICA AS CLASSE FROM PRODUTOS P "
      "LEFT JOIN REGISTROMS_CLASSETERAPEUTICA R ON R.REGISTROMS = P.REGMS "
@@ -145,6 +147,78 @@ QVariant Consulta::valor(const QString& coluna) const {
     return linhas_.empty() ? QVariant() : linhas_.front().value(coluna);
 }
 
+// ---------------------------------------------------------------- LeituraParcial
+
+LeituraParcial::LeituraParcial(fb::Attachment& att, const QString& sql, const QVariantMap& parametros)
+    : tra_(std::make_unique<fb::Transaction>(att, fb::TransactionMode::ReadOnly)) {
+    st_ = std::make_unique<fb::Statement>(*tra_, sql);
+    bind(*st_, parametros);
+    colunas_ = st_->columns();
+    cursor_ = st_->open();
+}
+
+LeituraParcial::~LeituraParcial() {
+    try {
+        fechar();
+    } catch (...) {
+    }
+}
+
+int LeituraParcial::coluna(const QString& nome) const {
+    for (size_t i = 0; i < colunas_.size(); ++i)
+        if (colunas_[i].name.compare(nome, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+bool LeituraParcial::ler(int n, std::vector<fb::Row>& saida) {
+    if (!cursor_) return false;
+    try {
+        for (int i = 0; i < n; ++i) {
+            if (!cursor_->next()) {
+                fechar();
+                return false;
+            }
+            saida.push_back(cursor_->row());
+        }
+    } catch (...) {
+        try {
+            fechar();
+        } catch (...) {
+        }
+        throw;
+    }
+    return true;
+}
+
+void LeituraParcial::fechar() {
+    if (!tra_) return;
+    // The statement goes before its transaction; nothing was written, so the end is a commit.
+    auto cursor = std::move(cursor_);
+    auto st = std::move(st_);
+    auto tra = std::move(tra_);
+    cursor.reset();
+    st.reset();
+    if (tra->isActive()) tra->commit();
+}
+
+std::function<bool(QList<QVariantList>&, int)> FonteGrade(std::shared_ptr<LeituraParcial> leitura,
+                                                          const QStringList& colunas) {
+    QList<int> indices;
+    for (const QString& c : colunas) indices << leitura->coluna(c);
+    return [leitura = std::move(leitura), indices](QList<QVariantList>& saida, int n) {
+        std::vector<fb::Row> linhas;
+        linhas.reserve(static_cast<size_t>(n));
+        const bool mais = leitura->ler(n, linhas);
+        for (const fb::Row& r : linhas) {
+            QVariantList v;
+            v.reserve(indices.size());
+            for (int i : indices) v << (i < 0 ? QVariant() : r.at(i));
+            saida << std::move(v);
+        }
+        return mais;
+    };
+}
+
 // ---------------------------------------------------------------- Procedimento
 
 Procedimento::Procedimento(TDatacliente& dm, QString nome, std::shared_ptr<fb::Transaction> transacao)
@@ -163,8 +237,9 @@ void Procedimento::preparar() {
     for (const auto& r : p.fetchAll()) nomes_ << r.at(0).toString();
     QStringList marcas;
     for (const QString& n : nomes_) marcas << QLatin1Char(':') + n;
-    const QString sql = QStringLiteral("EXECUTE PROCEDURE %1%2")
-                            .arg(nome_, marcas.isEmpty() ? QString() : QLatin1Char('(') + marcas.join(", ") + QLatin1Char(')'));
+    const QString sql =
+        QStringLiteral("EXECUTE PROCEDURE %1%2")
+            .arg(nome_, marcas.isEmpty() ? QString() : QLatin1Char('(') + marcas.join(", ") + QLatin1Char(')'));
     stmt_ = std::make_unique<fb::Statement>(*tra_, sql);
 }
 
@@ -252,6 +327,15 @@ void TDatacliente::ConectarComoAdministrador() {
 }
 
 void TDatacliente::liberarPreparados() {
+    for (const auto& p : parciais_) {
+        if (const auto l = p.lock()) {
+            try {
+                l->fechar();
+            } catch (...) {
+            }
+        }
+    }
+    parciais_.clear();
     try {
         estoqueComRegistro_.reset();
         estoqueSemRegistro_.reset();
@@ -299,6 +383,14 @@ std::vector<fb::Row> TDatacliente::Consultar(const QString& sql, const QVariantM
     return rows;
 }
 
+std::shared_ptr<LeituraParcial> TDatacliente::AbrirParcial(const QString& sql, const QVariantMap& parametros) {
+    GarantirConexao();
+    std::erase_if(parciais_, [](const std::weak_ptr<LeituraParcial>& p) { return p.expired(); });
+    auto l = std::make_shared<LeituraParcial>(att_, sql, parametros);
+    parciais_.push_back(l);
+    return l;
+}
+
 QVariant TDatacliente::ConsultarValor(const QString& sql, const QVariantMap& parametros) {
     const auto rows = Consultar(sql, parametros);
     return rows.empty() || rows.front().size() == 0 ? QVariant() : rows.front().at(0);
@@ -341,10 +433,12 @@ QVariant TDatacliente::ChaveNovoRegistro(const QString& cursor, const QVariant& 
         {QStringLiteral("TBVALIDACAO"), QStringLiteral("GEN_VALIDACAOANVISA_ID")},
     };
     const QString up = cursor.toUpper();
-    const bool vazio = !valorInformado.isValid() || valorInformado.isNull() || valorInformado.toString().trimmed().isEmpty();
+    const bool vazio =
+        !valorInformado.isValid() || valorInformado.isNull() || valorInformado.toString().trimmed().isEmpty();
     if (up == QLatin1String("TBPRODUTOS"))
-        return vazio ? QVariant(QStringLiteral("CODMS") + QString::number(AutoIncremento(QStringLiteral("GEN_PRODUTOS"))))
-                     : valorInformado;
+        return vazio
+                   ? QVariant(QStringLiteral("CODMS") + QString::number(AutoIncremento(QStringLiteral("GEN_PRODUTOS"))))
+                   : valorInformado;
     if (up == QLatin1String("TBLABORATORIOS"))
         return vazio ? QVariant(AutoIncremento(QStringLiteral("GEN_LABORATORIOS")) + 15000) : valorInformado;
     const auto it = geradores.find(up);

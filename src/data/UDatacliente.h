@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QObject>
 #include <QVariantMap>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -58,6 +59,34 @@ private:
     QStringList colunas_;
     bool aberta_ = false;
 };
+
+// A query read a page at a time, for lists that show their first rows at once: its read-only
+// transaction and cursor stay open until the last row is read, the reader is dropped, or the data
+// module disconnects (then it reads no more).
+class LeituraParcial {
+public:
+    LeituraParcial(fb::Attachment& att, const QString& sql, const QVariantMap& parametros);
+    ~LeituraParcial();
+    LeituraParcial(const LeituraParcial&) = delete;
+    LeituraParcial& operator=(const LeituraParcial&) = delete;
+
+    const std::vector<fb::FieldInfo>& colunas() const { return colunas_; }
+    int coluna(const QString& nome) const;  // -1 when absent
+    // Appends up to n rows; false once the last row has been read.
+    bool ler(int n, std::vector<fb::Row>& saida);
+    bool terminada() const { return !cursor_; }
+    void fechar();
+
+private:
+    std::unique_ptr<fb::Transaction> tra_;
+    std::unique_ptr<fb::Statement> st_;
+    std::unique_ptr<fb::Cursor> cursor_;
+    std::vector<fb::FieldInfo> colunas_;
+};
+
+// The rows of a reader as grid rows holding these columns (by name) in this order.
+std::function<bool(QList<QVariantList>& saida, int n)> FonteGrade(std::shared_ptr<LeituraParcial> leitura,
+                                                                  const QStringList& colunas);
 
 // A stored procedure run through IniciarTransacao / FinalizarTransacao.
 class Procedimento {
@@ -121,6 +150,8 @@ public:
     // A query in a read-only read-committed transaction.
     std::vector<fb::Row> Consultar(const QString& sql, const QVariantMap& parametros = {});
     QVariant ConsultarValor(const QString& sql, const QVariantMap& parametros = {});
+    // A query whose rows are read a page at a time (see LeituraParcial).
+    std::shared_ptr<LeituraParcial> AbrirParcial(const QString& sql, const QVariantMap& parametros = {});
     // A change in a read-write transaction committed at once (TransReadWrite); sets FazBackup.
     qint64 Executar(const QString& sql, const QVariantMap& parametros = {});
 
@@ -140,8 +171,8 @@ public:
     // Shared calculations -------------------------------------------------------
     double AnalisaEstoque(const QString& codigoProduto, const QString& registroMS, const QDate& dataLimite,
                           const QString& tipoProduto, const QString& lote);
-    fb::Decimal AnalisaEstoqueExato(const QString& codigoProduto, const QString& registroMS,
-                                    const QDate& dataLimite, const QString& tipoProduto, const QString& lote);
+    fb::Decimal AnalisaEstoqueExato(const QString& codigoProduto, const QString& registroMS, const QDate& dataLimite,
+                                    const QString& tipoProduto, const QString& lote);
     QDate DataMinima();
     QDate DataServidor();
 
@@ -173,6 +204,7 @@ private:
     std::unique_ptr<fb::Statement> estoqueComRegistro_;
     std::unique_ptr<fb::Statement> estoqueSemRegistro_;
     std::map<QString, std::unique_ptr<Consulta>> cursores_;
+    std::vector<std::weak_ptr<LeituraParcial>> parciais_;
 };
 
 // The SQL text of each shared cursor (TBProdutos, TBInsumo, ...); empty for unknown names.

@@ -9,11 +9,21 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace movements {
 
 TGradeEstoque::TGradeEstoque(QWidget* pai, const QString& dica, bool pesquisaAposEnter, Carregar carregar)
     : QWidget(pai), carregar_(std::move(carregar)), aposEnter_(pesquisaAposEnter) {
+    montar(dica);
+}
+
+TGradeEstoque::TGradeEstoque(QWidget* pai, const QString& dica, bool pesquisaAposEnter, CarregarParcial carregar)
+    : QWidget(pai), carregarParcial_(std::move(carregar)), aposEnter_(pesquisaAposEnter) {
+    montar(dica);
+}
+
+void TGradeEstoque::montar(const QString& dica) {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     EdtPesquisa = new QLineEdit(this);
@@ -37,6 +47,8 @@ TGradeEstoque::TGradeEstoque(QWidget* pai, const QString& dica, bool pesquisaApo
     });
     connect(Grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { emit linhaMudou(); });
     connect(modelo_, &QAbstractItemModel::layoutChanged, this, [this] { emit linhaMudou(); });
+    connect(modelo_, &GridModel::readFailed, this,
+            [this](const QString& m) { Dialogs::instance().error(window(), window()->windowTitle(), m); });
 }
 
 void TGradeEstoque::definirTipo(const QString& tipo) {
@@ -56,26 +68,36 @@ void TGradeEstoque::definirTipo(const QString& tipo) {
 }
 
 void TGradeEstoque::Pesquisar() {
+    linhas_.clear();
+    std::shared_ptr<LeitorEstoque> leitor;
     try {
-        linhas_ = carregar_(EdtPesquisa->text());
+        if (carregarParcial_)
+            leitor = carregarParcial_(EdtPesquisa->text());
+        else
+            linhas_ = carregar_(EdtPesquisa->text());
     } catch (const fb::Error& e) {
         linhas_.clear();
+        leitor.reset();
         Dialogs::instance().error(window(), window()->windowTitle(), e.message());
     }
+    // The grid takes the rows a page at a time: from the reader, or from the rows already read.
     const bool insumo = tipo_ == QLatin1String("I");
-    QList<QVariantList> dados;
-    dados.reserve(static_cast<qsizetype>(linhas_.size()));
-    for (size_t i = 0; i < linhas_.size(); ++i) {
-        const LinhaEstoque& r = linhas_[i];
-        dados << QVariantList{r.codigo,
-                              insumo ? r.registro : FormataRegistroMS(r.registro),
-                              r.nome,
-                              insumo ? QVariant(r.fatorCorrecao) : QVariant(r.laboratorio),
-                              r.lote,
-                              r.quantidade.toDouble(),
-                              static_cast<int>(i)};
-    }
-    modelo_->setRows(std::move(dados));
+    size_t mostradas = 0;
+    modelo_->setSource([this, leitor, insumo, mostradas](QList<QVariantList>& dados, int n) mutable {
+        const bool mais = leitor && leitor->ler(n, linhas_);
+        const size_t fim = std::min(linhas_.size(), mostradas + static_cast<size_t>(n));
+        for (; mostradas < fim; ++mostradas) {
+            const LinhaEstoque& r = linhas_[mostradas];
+            dados << QVariantList{r.codigo,
+                                  insumo ? r.registro : FormataRegistroMS(r.registro),
+                                  r.nome,
+                                  insumo ? QVariant(r.fatorCorrecao) : QVariant(r.laboratorio),
+                                  r.lote,
+                                  r.quantidade.toDouble(),
+                                  static_cast<int>(mostradas)};
+        }
+        return mais || mostradas < linhas_.size();
+    });
     if (modelo_->rowCount() > 0) Grade->selectRow(0);
     emit linhaMudou();
 }

@@ -20,7 +20,10 @@ class TGradeEstoque : public QWidget {
     Q_OBJECT
 public:
     using Carregar = std::function<std::vector<LinhaEstoque>(const QString& texto)>;
+    // Rows read a page at a time as the grid scrolls.
+    using CarregarParcial = std::function<std::unique_ptr<LeitorEstoque>(const QString& texto)>;
     TGradeEstoque(QWidget* pai, const QString& dica, bool pesquisaAposEnter, Carregar carregar);
+    TGradeEstoque(QWidget* pai, const QString& dica, bool pesquisaAposEnter, CarregarParcial carregar);
 
     QLineEdit* EdtPesquisa = nullptr;
     QTableView* Grade = nullptr;
@@ -40,8 +43,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void montar(const QString& dica);
     GridModel* modelo_ = nullptr;
     Carregar carregar_;
+    CarregarParcial carregarParcial_;
     std::vector<LinhaEstoque> linhas_;
     QString tipo_ = QStringLiteral("M");
     QWidget* proximo_ = nullptr;

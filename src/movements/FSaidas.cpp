@@ -219,6 +219,8 @@ void TSaidas::montarItens(QWidget* p) {
     edtPesquisa->setProperty("searchBox", true);
     grdEstoque = criar<QTableView>(p, "grdEstoque");
     modeloEstoque_ = new GridModel(this);
+    connect(modeloEstoque_, &GridModel::readFailed, this,
+            [this](const QString& m) { Dialogs::instance().error(this, kTitulo, m); });
     attachGrid(grdEstoque, modeloEstoque_);
     grdEstoque->setSelectionMode(QAbstractItemView::SingleSelection);
     grdEstoque->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -554,10 +556,11 @@ void TSaidas::tipoProdutoAlterado() {
 
 void TSaidas::Pesquisar() {
     const QString t = tipoProduto();
+    linhas_.clear();
+    std::shared_ptr<LeitorEstoque> leitor;
     try {
-        linhas_ = PesquisarEstoqueSaida(dm_, t, edtPesquisa->text());
+        leitor = AbrirEstoque(dm_, OrigemEstoque::Saidas, t, edtPesquisa->text());
     } catch (const fb::Error& e) {
-        linhas_.clear();
         Dialogs::instance().error(this, kTitulo, e.message());
     }
     const bool insumo = t == QLatin1String("I");
@@ -574,15 +577,20 @@ void TSaidas::Pesquisar() {
     modeloEstoque_->setColumns(nomes, titulos);
     modeloEstoque_->setDecimals(QStringLiteral("QUANTIDADE"), insumo ? 6 : 3);
     if (insumo) modeloEstoque_->setDecimals(QStringLiteral("FATOR"), 2);
-    QList<QVariantList> rows;
-    rows.reserve(static_cast<qsizetype>(linhas_.size()));
-    for (size_t i = 0; i < linhas_.size(); ++i) {
-        QVariantList v = ValoresLinha(linhas_[i]);
-        if (!insumo) v[1] = FormataRegistroMS(linhas_[i].numero);
-        v << static_cast<int>(i);
-        rows << v;
-    }
-    modeloEstoque_->setRows(std::move(rows));
+    // The grid reads the rows a page at a time as it scrolls.
+    modeloEstoque_->setSource([this, leitor, insumo](QList<QVariantList>& rows, int n) {
+        std::vector<LinhaEstoque> novas;
+        const bool mais = leitor && leitor->ler(n, novas);
+        for (const LinhaEstoque& e : novas) {
+            LinhaEstoqueSaida l = LinhaSaida(e);
+            QVariantList v = ValoresLinha(l);
+            if (!insumo) v[1] = FormataRegistroMS(l.numero);
+            v << static_cast<int>(linhas_.size());
+            rows << v;
+            linhas_.push_back(std::move(l));
+        }
+        return mais;
+    });
     grdEstoque->setColumnHidden(modeloEstoque_->columnIndex(QStringLiteral("IDX")), true);
     if (!linhas_.empty()) grdEstoque->selectRow(0);
 }

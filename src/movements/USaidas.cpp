@@ -8,37 +8,6 @@ namespace movements {
 
 namespace {
 
-const char* const kSqlMedicamentos =
-    "SELECT P.CODIGO, E.REGISTROMS AS NUMERO, "
-    "TRIM(COALESCE(P.PRODUTO, '') || ' ' || COALESCE(P.APRESENTACAO, '')) AS NOME, "
-    "P.CLASSETERAPEUTICA, L.NOME AS LABORATORIO, E.LOTE, E.QUANTIDADE "
-    "FROM PRODUTOS P JOIN ESTOQUEANVISA E ON E.CODIGOPRODUTO = P.CODIGO "
-    "LEFT JOIN LABORATORIOS L ON L.CODIGO = P.LABORATORIO "
-    "WHERE E.QUANTIDADE <> 0%1 ORDER BY 3, 6";
-const char* const kFiltroMedicamentos =
-    " AND (COALESCE(P.PRODUTO, '') || ' ' || COALESCE(P.APRESENTACAO, '') CONTAINING :T "
-    "OR E.CODIGOPRODUTO STARTING WITH :T OR E.REGISTROMS STARTING WITH :T OR E.LOTE CONTAINING :T)";
-
-// The DCB padded with zeros to five characters; longer ones whole.
-const char* const kDcbPreenchido =
-    "CASE WHEN CHAR_LENGTH(TRIM(I.DCB)) >= 5 THEN TRIM(I.DCB) ELSE LPAD(TRIM(I.DCB), 5, '0') END";
-const char* const kSqlInsumos =
-    "SELECT I.DCB AS CODIGO, %2 AS NUMERO, I.INSUMO AS NOME, I.CLASSETERAPEUTICA, "
-    "COALESCE(I.FATORCORRECAO, 1) AS FATOR, E.LOTE, E.QUANTIDADE "
-    "FROM INSUMOS I JOIN ESTOQUEINSUMO E ON E.CODIGOINSUMO = I.DCB "
-    "WHERE E.QUANTIDADE <> 0%1 ORDER BY 3, 6";
-const char* const kFiltroInsumos = " AND (%1 STARTING WITH :T OR I.INSUMO CONTAINING :T OR E.LOTE CONTAINING :T)";
-
-const char* const kSqlTransformacao =
-    "SELECT P.CODIGO, P.REGMS AS NUMERO, P.PRODUTO AS NOME, P.CLASSETERAPEUTICA, L.NOME AS LABORATORIO, "
-    "E.LOTE, E.QUANTIDADE "
-    "FROM PRODUTOS P JOIN ESTOQUETRANSFORMACAO E ON E.CODIGOPRODUTO = P.CODIGO "
-    "LEFT JOIN LABORATORIOS L ON L.CODIGO = P.LABORATORIO "
-    "WHERE E.QUANTIDADE <> 0%1 ORDER BY 3, 6";
-const char* const kFiltroTransformacao =
-    " AND (P.PRODUTO CONTAINING :T OR E.CODIGOPRODUTO STARTING WITH :T OR P.REGMS STARTING WITH :T "
-    "OR E.LOTE CONTAINING :T)";
-
 QVariant textoOuNulo(const QString& s) {
     return s.isEmpty() ? QVariant() : QVariant(s);
 }
@@ -60,41 +29,26 @@ QVariantList ValoresLinha(const LinhaEstoqueSaida& l) {
     return {l.codigo, l.numero, l.nome, l.classe, l.laboratorio, l.lote, l.quantidade};
 }
 
-std::vector<LinhaEstoqueSaida> PesquisarEstoqueSaida(data::TDatacliente& dm, const QString& tipo, const QString& texto) {
-    const QString t = texto.trimmed();
-    QString sql;
-    if (tipo == QLatin1String("I")) {
-        const QString filtro = t.isEmpty() ? QString() : QString::fromLatin1(kFiltroInsumos).arg(kDcbPreenchido);
-        sql = QString::fromLatin1(kSqlInsumos).arg(filtro, QString::fromLatin1(kDcbPreenchido));
-    } else if (tipo == QLatin1String("T")) {
-        sql = QString::fromLatin1(kSqlTransformacao)
-                  .arg(t.isEmpty() ? QString() : QString::fromLatin1(kFiltroTransformacao));
-    } else {
-        sql = QString::fromLatin1(kSqlMedicamentos)
-                  .arg(t.isEmpty() ? QString() : QString::fromLatin1(kFiltroMedicamentos));
-    }
-    QVariantMap p;
-    if (!t.isEmpty()) p.insert(QStringLiteral("T"), t);
+LinhaEstoqueSaida LinhaSaida(const LinhaEstoque& e) {
+    LinhaEstoqueSaida l;
+    l.tipo = e.tipo;
+    l.codigo = e.codigo;
+    l.numero = e.registro;
+    l.nome = e.nome;
+    l.classe = e.classe;
+    l.laboratorio = e.laboratorio;
+    l.lote = e.lote;
+    l.quantidade = e.quantidade.toDouble();
+    l.fator = e.fatorCorrecao;
+    return l;
+}
+
+std::vector<LinhaEstoqueSaida> PesquisarEstoqueSaida(data::TDatacliente& dm, const QString& tipo,
+                                                     const QString& texto) {
     std::vector<LinhaEstoqueSaida> r;
-    const auto linhas = dm.Consultar(sql, p);
+    const auto linhas = PesquisarEstoque(dm, OrigemEstoque::Saidas, tipo, texto);
     r.reserve(linhas.size());
-    const bool insumo = tipo == QLatin1String("I");
-    for (const fb::Row& row : linhas) {
-        LinhaEstoqueSaida l;
-        l.tipo =
-            insumo ? QStringLiteral("I") : (tipo == QLatin1String("T") ? QStringLiteral("T") : QStringLiteral("M"));
-        l.codigo = row.at(0).toString().trimmed();
-        l.numero = row.at(1).toString().trimmed();
-        l.nome = row.at(2).toString().trimmed();
-        l.classe = row.at(3).toString().trimmed();
-        if (insumo)
-            l.fator = row.at(4).toDouble();
-        else
-            l.laboratorio = row.at(4).toString().trimmed();
-        l.lote = row.at(5).toString();
-        l.quantidade = row.at(6).toDouble();
-        r.push_back(std::move(l));
-    }
+    for (const LinhaEstoque& e : linhas) r.push_back(LinhaSaida(e));
     return r;
 }
 

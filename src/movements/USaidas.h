@@ -3,6 +3,8 @@
 // rows, the stock searches of the items page, the supplier of a batch, the prescriber lookup, the
 // white-prescription counter and the save through PROC_SAIDACONTROLADOS in one transaction.
 
+#include "movements/UEstoqueLotes.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -70,9 +72,12 @@ struct LinhaEstoqueSaida {
     double fator = 1;  // "I": correction factor; 1 for medicines and transformed products
 };
 
+// The prescription screen's form of a stock search row.
+LinhaEstoqueSaida LinhaSaida(const LinhaEstoque& linha);
 // Column names of the search rows (the grid shows them in this order).
 QStringList ColunasEstoque(const QString& tipo);
-// Stock rows of the kind with a non-zero quantity; a non-empty text filters as the search box does.
+// Stock rows of the kind with a non-zero quantity; a non-empty text filters as the search box does
+// (AbrirEstoque with OrigemEstoque::Saidas reads the same rows a page at a time).
 std::vector<LinhaEstoqueSaida> PesquisarEstoqueSaida(data::TDatacliente& dm, const QString& tipo, const QString& texto);
 // The values of a row in the order of ColunasEstoque.
 QVariantList ValoresLinha(const LinhaEstoqueSaida& l);

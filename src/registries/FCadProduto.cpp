@@ -226,6 +226,10 @@ QList<QVariantList> TCadProduto::Listar(const QString& filtro) {
     return linhas(PesquisarProdutos(dm_, filtro, filtros()), {"CODIGO", "PRODUTO", "APRESENTACAO"});
 }
 
+std::function<bool(QList<QVariantList>&, int)> TCadProduto::ListarParcial(const QString& filtro) {
+    return data::FonteGrade(AbrirPesquisaProdutos(dm_, filtro, filtros()), {"CODIGO", "PRODUTO", "APRESENTACAO"});
+}
+
 void TCadProduto::PreencherRegistroMS(const QString& registro) {
     regms_ = registro;
     lblRegistro->setText(FormataRegistroMS(regms_));

@@ -63,6 +63,7 @@ public:
 
 protected:
     QList<QVariantList> Listar(const QString& filtro) override;
+    std::function<bool(QList<QVariantList>&, int)> ListarParcial(const QString& filtro) override;
     void MostrarRegistro(const QVariant& chave) override;
     void NovoRegistro() override;
     std::optional<Recusa> Validar() override;

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 namespace registries {
 
@@ -23,6 +25,8 @@ TJanelaPesquisa::TJanelaPesquisa(QWidget* pai, const QString& titulo, const QStr
     Grade = new QTableView(this);
     Grade->setObjectName(QStringLiteral("Grade"));
     Modelo = new GridModel(this);
+    connect(Modelo, &GridModel::readFailed, this,
+            [this](const QString& m) { Dialogs::instance().error(this, windowTitle(), m); });
     attachGrid(Grade, Modelo);
     Grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grade->horizontalHeader()->setCursor(Qt::PointingHandCursor);
@@ -44,22 +48,33 @@ void TJanelaPesquisa::colunas(const QStringList& nomes, const QStringList& titul
     Modelo->setColumns(nomes, titulos);
 }
 
+GridModel::Source TJanelaPesquisa::carregarParcial(const QString& texto) {
+    auto linhas = std::make_shared<std::vector<fb::Row>>(carregar(texto));
+    QList<int> indices;
+    for (int c = 0; c < Modelo->columnCount(); ++c)
+        indices << (linhas->empty() ? -1 : linhas->front().indexOf(Modelo->columnName(c)));
+    return [linhas, indices, lidas = size_t(0)](QList<QVariantList>& dados, int n) mutable {
+        const size_t fim = std::min(linhas->size(), lidas + static_cast<size_t>(n));
+        for (; lidas < fim; ++lidas) {
+            const fb::Row& r = (*linhas)[lidas];
+            QVariantList v;
+            v.reserve(indices.size());
+            for (int i : indices) v << (i < 0 ? QVariant() : r.at(i));
+            dados << std::move(v);
+        }
+        return lidas < linhas->size();
+    };
+}
+
 void TJanelaPesquisa::Pesquisar() {
-    std::vector<fb::Row> linhas;
+    GridModel::Source fonte;
     try {
-        linhas = carregar(EdtPesquisa->text());
+        fonte = carregarParcial(EdtPesquisa->text());
     } catch (const fb::Error& e) {
         Dialogs::instance().error(this, windowTitle(), e.message());
         return;
     }
-    QList<QVariantList> dados;
-    dados.reserve(static_cast<qsizetype>(linhas.size()));
-    for (const fb::Row& r : linhas) {
-        QVariantList v;
-        for (int c = 0; c < Modelo->columnCount(); ++c) v << r.value(Modelo->columnName(c));
-        dados << v;
-    }
-    Modelo->setRows(std::move(dados));
+    Modelo->setSource(std::move(fonte));
     if (Modelo->rowCount() > 0) Grade->selectRow(0);
 }
 

@@ -34,6 +34,8 @@ public:
 protected:
     // The rows for a text; their columns are named as in setColumns.
     virtual std::vector<fb::Row> carregar(const QString& texto) = 0;
+    // The same rows read on demand as grid rows, for long lists; by default all of carregar at once.
+    virtual GridModel::Source carregarParcial(const QString& texto);
     // Enter on the grid.
     virtual void gradeEnter() {}
     // Columns of the grid (names and titles).

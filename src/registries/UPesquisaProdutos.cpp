@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "data/Sessao.h"
+#include "data/UDatacliente.h"
 #include "registries/UProdutos.h"
 
 #include <QHBoxLayout>
@@ -29,6 +30,10 @@ TFrmPesquisaProdutos::TFrmPesquisaProdutos(QWidget* pai, data::TDatacliente& dm,
 
 std::vector<fb::Row> TFrmPesquisaProdutos::carregar(const QString& texto) {
     return PesquisarListaProdutos(dm_, texto);
+}
+
+GridModel::Source TFrmPesquisaProdutos::carregarParcial(const QString& texto) {
+    return data::FonteGrade(AbrirListaProdutos(dm_, texto), {"CODIGO", "PRODUTO", "LABORATORIO", "ESTOQUE"});
 }
 
 void TFrmPesquisaProdutos::BtnSelecionarClick() {

@@ -19,7 +19,10 @@ QString registroPesquisa(const QString& texto) {
 
 }  // namespace
 
-std::vector<fb::Row> PesquisarProdutos(data::TDatacliente& dm, const QString& texto, const FiltrosProdutos& f) {
+namespace {
+
+// The product search's statement and parameters.
+QString sqlPesquisaProdutos(const QString& texto, const FiltrosProdutos& f, QVariantMap& parametros) {
     QStringList filtros;
     if (f.movimentados) {
         filtros << QStringLiteral(
@@ -37,21 +40,36 @@ std::vector<fb::Row> PesquisarProdutos(data::TDatacliente& dm, const QString& te
         c << filtros;
         return c.isEmpty() ? QString() : QStringLiteral("WHERE ") + c.join(QStringLiteral(" AND ")) + u' ';
     };
+    parametros.clear();
     if (texto.isEmpty())
-        return dm.Consultar(colunas + QStringLiteral("FROM PRODUTOS P ") + classe + onde({}) +
-                            QStringLiteral("ORDER BY 2, 1"));
+        return colunas + QStringLiteral("FROM PRODUTOS P ") + classe + onde({}) + QStringLiteral("ORDER BY 2, 1");
     // Code or name, united with the products holding stock under the text as registration (a join on
     // the registration index, instead of a probe per product).
     const QString codigo =
         f.algum() ? QStringLiteral("P.CODIGO = ") + T : QStringLiteral("P.CODIGO STARTING WITH ") + T;
-    const QString sql = colunas + QStringLiteral("FROM PRODUTOS P ") + classe +
-                        onde({QStringLiteral("(%1 OR P.PRODUTO CONTAINING %2)").arg(codigo, T)}) +
-                        QStringLiteral("UNION ") + colunas +
-                        QStringLiteral(
-                            "FROM (SELECT DISTINCT E.CODIGOPRODUTO FROM ESTOQUEANVISA E WHERE E.REGISTROMS = "
-                            "CAST(:R AS VARCHAR(200))) S JOIN PRODUTOS P ON P.CODIGO = S.CODIGOPRODUTO ") +
-                        classe + onde({}) + QStringLiteral("ORDER BY 2, 1");
-    return dm.Consultar(sql, {{QStringLiteral("T"), texto}, {QStringLiteral("R"), registroPesquisa(texto)}});
+    parametros = {{QStringLiteral("T"), texto}, {QStringLiteral("R"), registroPesquisa(texto)}};
+    return colunas + QStringLiteral("FROM PRODUTOS P ") + classe +
+           onde({QStringLiteral("(%1 OR P.PRODUTO CONTAINING %2)").arg(codigo, T)}) + QStringLiteral("UNION ") +
+           colunas +
+           QStringLiteral(
+               "FROM (SELECT DISTINCT E.CODIGOPRODUTO FROM ESTOQUEANVISA E WHERE E.REGISTROMS = "
+               "CAST(:R AS VARCHAR(200))) S JOIN PRODUTOS P ON P.CODIGO = S.CODIGOPRODUTO ") +
+           classe + onde({}) + QStringLiteral("ORDER BY 2, 1");
+}
+
+}  // namespace
+
+std::vector<fb::Row> PesquisarProdutos(data::TDatacliente& dm, const QString& texto, const FiltrosProdutos& f) {
+    QVariantMap p;
+    const QString sql = sqlPesquisaProdutos(texto, f, p);
+    return dm.Consultar(sql, p);
+}
+
+std::shared_ptr<data::LeituraParcial> AbrirPesquisaProdutos(data::TDatacliente& dm, const QString& texto,
+                                                            const FiltrosProdutos& f) {
+    QVariantMap p;
+    const QString sql = sqlPesquisaProdutos(texto, f, p);
+    return dm.AbrirParcial(sql, p);
 }
 
 std::optional<Produto> LerProduto(data::TDatacliente& dm, const QString& codigo) {
@@ -192,22 +210,39 @@ std::vector<fb::Row> PesquisarGuia(data::TDatacliente& dm, const QString& texto)
         {{QStringLiteral("T"), texto}});
 }
 
-std::vector<fb::Row> PesquisarListaProdutos(data::TDatacliente& dm, const QString& texto) {
+namespace {
+
+QString sqlListaProdutos(const QString& texto, QVariantMap& parametros) {
     const QString colunas = QStringLiteral(
         "SELECT P.CODIGO, TRIM(COALESCE(P.PRODUTO, '') || ' ' || COALESCE(P.APRESENTACAO, '')) AS PRODUTO, "
         "COALESCE(L.NOME, 'NÃO CADASTRADO') AS LABORATORIO, "
         "(SELECT COALESCE(SUM(COALESCE(E.QUANTIDADE, 0)), 0) FROM ESTOQUEANVISA E WHERE E.CODIGOPRODUTO = P.CODIGO) "
         "AS ESTOQUE, P.PRODUTO AS NOME ");
     const QString lab = QStringLiteral("LEFT JOIN LABORATORIOS L ON L.CODIGO = P.LABORATORIO ");
-    if (texto.isEmpty())
-        return dm.Consultar(colunas + QStringLiteral("FROM PRODUTOS P ") + lab + QStringLiteral("ORDER BY 5, 1"));
-    return dm.Consultar(colunas + QStringLiteral("FROM PRODUTOS P ") + lab +
-                            QStringLiteral("WHERE P.CODIGO = %1 OR P.PRODUTO CONTAINING %1 UNION ").arg(T) + colunas +
-                            QStringLiteral("FROM (SELECT DISTINCT E.CODIGOPRODUTO FROM ESTOQUEANVISA E WHERE "
-                                           "E.REGISTROMS = %1) S JOIN PRODUTOS P ON P.CODIGO = S.CODIGOPRODUTO ")
-                                .arg(T) +
-                            lab + QStringLiteral("ORDER BY 5, 1"),
-                        {{QStringLiteral("T"), texto}});
+    parametros.clear();
+    if (texto.isEmpty()) return colunas + QStringLiteral("FROM PRODUTOS P ") + lab + QStringLiteral("ORDER BY 5, 1");
+    parametros.insert(QStringLiteral("T"), texto);
+    return colunas + QStringLiteral("FROM PRODUTOS P ") + lab +
+           QStringLiteral("WHERE P.CODIGO = %1 OR P.PRODUTO CONTAINING %1 UNION ").arg(T) + colunas +
+           QStringLiteral(
+               "FROM (SELECT DISTINCT E.CODIGOPRODUTO FROM ESTOQUEANVISA E WHERE "
+               "E.REGISTROMS = %1) S JOIN PRODUTOS P ON P.CODIGO = S.CODIGOPRODUTO ")
+               .arg(T) +
+           lab + QStringLiteral("ORDER BY 5, 1");
+}
+
+}  // namespace
+
+std::vector<fb::Row> PesquisarListaProdutos(data::TDatacliente& dm, const QString& texto) {
+    QVariantMap p;
+    const QString sql = sqlListaProdutos(texto, p);
+    return dm.Consultar(sql, p);
+}
+
+std::shared_ptr<data::LeituraParcial> AbrirListaProdutos(data::TDatacliente& dm, const QString& texto) {
+    QVariantMap p;
+    const QString sql = sqlListaProdutos(texto, p);
+    return dm.AbrirParcial(sql, p);
 }
 
 }  // namespace registries

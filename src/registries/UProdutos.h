@@ -6,12 +6,14 @@
 
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace data {
+class LeituraParcial;
 class TDatacliente;
-}
+}  // namespace data
 
 namespace registries {
 
@@ -37,6 +39,9 @@ struct FiltrosProdutos {
 // registration (a 17-character text is a masked registration); with a filter, the code equals the
 // text instead, and the filters narrow the list. An empty text lists every product (filtered).
 std::vector<fb::Row> PesquisarProdutos(data::TDatacliente& dm, const QString& texto, const FiltrosProdutos& f = {});
+// The same rows, read a page at a time.
+std::shared_ptr<data::LeituraParcial> AbrirPesquisaProdutos(data::TDatacliente& dm, const QString& texto,
+                                                            const FiltrosProdutos& f = {});
 std::optional<Produto> LerProduto(data::TDatacliente& dm, const QString& codigo);
 // Inserts (codigoOriginal empty) or updates the row read under codigoOriginal. An empty code takes
 // "CODMS" + the next GEN_PRODUTOS. Returns the code stored.
@@ -82,5 +87,7 @@ std::vector<fb::Row> PesquisarGuia(data::TDatacliente& dm, const QString& texto)
 // CODIGO, PRODUTO (name and presentation), LABORATORIO (name or "NÃO CADASTRADO"), ESTOQUE (exact):
 // code equal, name containing, or stock registration equal to the text (13 digits); by name.
 std::vector<fb::Row> PesquisarListaProdutos(data::TDatacliente& dm, const QString& texto);
+// The same rows, read a page at a time.
+std::shared_ptr<data::LeituraParcial> AbrirListaProdutos(data::TDatacliente& dm, const QString& texto);
 
 }  // namespace registries
