@@ -862,3 +862,9 @@ QString EnderecoServicoConfigurado(const data::Configuracao& configuracao) {
     if (configuracao.protocoloHttpDefinido()) protocolo = configuracao.protocoloHttp();
     return EnderecoServicoSNGPC(protocolo, configuracao.servico(QString::fromLatin1(data::servicos::SNGPCHost)));
 }
+
+QString CertificadosServicoConfigurado(const data::Configuracao& configuracao) {
+    const QString arquivo = configuracao.servico(QString::fromLatin1(data::servicos::CertificadosSNGPC)).trimmed();
+    if (arquivo.isEmpty()) return {};
+    return QDir::cleanPath(QDir(configuracao.pasta()).absoluteFilePath(arquivo));
+}

@@ -82,3 +82,6 @@ CredenciaisSNGPC ObterCredenciaisSNGPC(data::TDatacliente& dm);
 // Service address from vordane.ini: ProtocoloHTTP of section Vordane (when present) and
 // SNGPCHost of section Servicos.
 QString EnderecoServicoConfigurado(const data::Configuracao& configuracao);
+// The trusted certificate authorities for the service from CertificadosSNGPC of section Servicos
+// (a relative path is taken from the program folder); empty: the system's.
+QString CertificadosServicoConfigurado(const data::Configuracao& configuracao);
