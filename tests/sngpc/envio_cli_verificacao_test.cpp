@@ -143,7 +143,7 @@ TEST_F(CliVerificacao, OverHttpsOnlyATrustedServerReceivesTheFile) {
             << s.err.toStdString();
         EXPECT_TRUE(s.out.isEmpty());
         EXPECT_TRUE(servidor.requests().empty());
-        EXPECT_EQ(servidor.handshakesRefused(), 1);
+        EXPECT_EQ(servidor.waitHandshakesRefused(1), 1);
         nadaEnviado();
     }
     testsupport::FakeSngpcHttpsServer servidor(autoridade.emitir());

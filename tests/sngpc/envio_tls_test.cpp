@@ -121,7 +121,7 @@ TEST_P(ClienteTls, OnlyAServerSignedByATrustedAuthorityForItsNameIsReached) {
         EXPECT_EQ(erro->mensagem(), kNaoConfiavel);
         EXPECT_FALSE(erro->detalhe().isEmpty());
         EXPECT_TRUE(reqs.empty()) << "the password travelled to a server that is not trusted";
-        EXPECT_EQ(servidor.handshakesRefused(), 1);
+        EXPECT_EQ(servidor.waitHandshakesRefused(1), 1);
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F(EnvioTls, ASelfSignedServerIsRefusedAndNothingIsRecordedAsSent) {
         EXPECT_FALSE(b.dm->Fechar_Programa);
     }
     EXPECT_TRUE(servidor.requests().empty());
-    EXPECT_EQ(servidor.handshakesRefused(), 2);
+    EXPECT_EQ(servidor.waitHandshakesRefused(2), 2);
     EXPECT_EQ(OfertaAtual(*b.dm).tipo, TTipoEnvio::TEInventario);  // the same file is offered again
 }
 
@@ -256,7 +256,7 @@ TEST(ThreadStatusTls, ReadsTheStatusOfATrustedServerOnly) {
         EXPECT_EQ(respostas[0].texto.contains("H1"), confiado) << respostas[0].texto.toStdString();
         EXPECT_EQ(respostas[0].texto.isEmpty(), !confiado);
         EXPECT_EQ(servidor.requests().size(), confiado ? 1u : 0u);
-        EXPECT_EQ(servidor.handshakesRefused(), confiado ? 0 : 1);
+        EXPECT_EQ(confiado ? servidor.handshakesRefused() : servidor.waitHandshakesRefused(1), confiado ? 0 : 1);
     }
 }
 

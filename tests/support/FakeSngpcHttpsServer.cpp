@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 
@@ -79,6 +80,12 @@ int FakeSngpcHttpsServer::handshakesRefused() const {
     return refused_;
 }
 
+int FakeSngpcHttpsServer::waitHandshakesRefused(int n) const {
+    std::unique_lock lock(mutex_);
+    refusedCv_.wait_for(lock, std::chrono::seconds(10), [&] { return refused_ >= n; });
+    return refused_;
+}
+
 void FakeSngpcHttpsServer::run() {
     for (;;) {
         pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
@@ -100,8 +107,11 @@ void FakeSngpcHttpsServer::serve(int fd) {
     SSL_set_fd(ssl.get(), fd);
     if (SSL_accept(ssl.get()) != 1) {
         ERR_clear_error();  // the client refused the certificate
-        std::lock_guard lock(mutex_);
-        ++refused_;
+        {
+            std::lock_guard lock(mutex_);
+            ++refused_;
+        }
+        refusedCv_.notify_all();
         return;
     }
     // Reads until the headers and the Content-Length body are in; false when the client goes.
@@ -121,8 +131,11 @@ void FakeSngpcHttpsServer::serve(int fd) {
         if (!ler()) {
             // A client that completed the handshake and then refused the certificate (TLS 1.3).
             if (buf.isEmpty()) {
-                std::lock_guard lock(mutex_);
-                ++refused_;
+                {
+                    std::lock_guard lock(mutex_);
+                    ++refused_;
+                }
+                refusedCv_.notify_all();
             }
             ERR_clear_error();
             return;

@@ -8,6 +8,7 @@
 #include "support/FakeHttpServer.h"
 
 #include <QString>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -31,6 +32,9 @@ public:
 
     std::vector<HttpRequest> requests() const;
     int handshakesRefused() const;
+    // The client ends its call before this server sees the refusal: waits (10 s at most) until
+    // n handshakes were refused and returns the count then.
+    int waitHandshakesRefused(int n) const;
 
 private:
     void run();
@@ -42,6 +46,7 @@ private:
     void* ctx_ = nullptr;
     std::thread thread_;
     mutable std::mutex mutex_;
+    mutable std::condition_variable refusedCv_;
     std::deque<QByteArray> script_;
     std::vector<HttpRequest> requests_;
     int refused_ = 0;
