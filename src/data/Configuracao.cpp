@@ -29,7 +29,6 @@ const PadraoServico kPadroesServicos[] = {
     {servicos::SenhaBanco, "masterkey"},
     {servicos::SenhaBancoAlternativa, "vordan"},
     {servicos::SNGPCHost, "sngpc.anvisa.gov.br"},
-    {servicos::CertificadosSNGPC, ""},
     {servicos::SenhaSuporte, "amparo"},
     {servicos::ClientesServidor, "clientes.trevalis.com.br"},
     {servicos::ClientesPorta, "3050"},

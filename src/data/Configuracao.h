@@ -101,9 +101,6 @@ namespace servicos {
 inline constexpr auto SenhaBanco = "SenhaBanco";                        // first administrator password
 inline constexpr auto SenhaBancoAlternativa = "SenhaBancoAlternativa";  // second attempt
 inline constexpr auto SNGPCHost = "SNGPCHost";
-// File of trusted certificate authorities (PEM) for the SNGPC service over HTTPS, in place of the
-// system's (empty: the system's). A relative path is taken from the program folder.
-inline constexpr auto CertificadosSNGPC = "CertificadosSNGPC";
 }  // namespace servicos
 
 class Configuracao {

@@ -2,6 +2,7 @@
 // and reaches the service over HTTPS only when its certificate is trusted.
 #include "CenarioSNGPC.h"
 #include "data/Configuracao.h"
+#include "sngpc/UFuncoesSNGPC.h"
 #include "sngpc/UHistoricoEnvios.h"
 #include "support/AutoridadeTeste.h"
 #include "support/CertificadoTeste.h"

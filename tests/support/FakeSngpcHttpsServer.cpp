@@ -9,6 +9,8 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <chrono>
@@ -32,6 +34,7 @@ FakeSngpcHttpsServer::FakeSngpcHttpsServer(const CertificadoTeste& c) {
         SSL_CTX_free(ctx);
         throw std::runtime_error("TLS context of the fake SNGPC HTTPS server not created");
     }
+    SSL_CTX_set_num_tickets(ctx, 0);
     ctx_ = ctx;
 
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -87,6 +90,11 @@ int FakeSngpcHttpsServer::waitHandshakesRefused(int n) const {
 }
 
 void FakeSngpcHttpsServer::run() {
+    // A client that refuses the certificate closes at once: writing to it must fail, not end the test.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     for (;;) {
         pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
