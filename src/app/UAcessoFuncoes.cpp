@@ -6,15 +6,16 @@
 #include "app/FMenuSNGPC.h"
 #include "app/FRestauracao.h"
 #include "common/Janelas.h"
+#include "data/Configuracao.h"
 #include "data/UDatacliente.h"
 #include "inventory/FFinalizaInventario.h"
 #include "inventory/FImportaInventario.h"
 #include "inventory/FInventarioAnvisa.h"
-#include "movements/FEntradas.h"
 #include "movements/Correcoes.h"
 #include "movements/Exclusoes.h"
-#include "movements/FSaidas.h"
+#include "movements/FEntradas.h"
 #include "movements/FPerdas.h"
+#include "movements/FSaidas.h"
 #include "movements/FTransferencias.h"
 #include "registries/FCadInsumos.h"
 #include "registries/FCadProduto.h"
@@ -161,13 +162,16 @@ sngpc::TThreadSNGPC* threadStatus(QObject* principal) {
 }
 
 void definirEntradas(TF_MenuSNGPC& p, sngpc::TThreadSNGPC& t) {
-    QString endereco;
+    QString endereco, certificados;
     try {
-        endereco = sngpc::EnderecoServicoAtual(p.datacliente());
+        const data::Configuracao atual(p.datacliente().configuracao().pasta());
+        endereco = EnderecoServicoConfigurado(atual);
+        certificados = CertificadosServicoConfigurado(atual);
     } catch (const std::exception&) {
         endereco = EnderecoServicoConfigurado(p.datacliente().configuracao());
+        certificados = CertificadosServicoConfigurado(p.datacliente().configuracao());
     }
-    t.DefinirEntradas({p.Usuario, p.Senha, p.CNPJ, p.HashPadrao, p.HashEnvio}, endereco);
+    t.DefinirEntradas({p.Usuario, p.Senha, p.CNPJ, p.HashPadrao, p.HashEnvio}, endereco, certificados);
 }
 
 // One reply of the status thread, on the user-interface thread: never during a sending.

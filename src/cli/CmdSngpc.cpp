@@ -8,6 +8,7 @@
 #include "sngpc/UHistoricoEnvios.h"
 #include "sngpc/UPacote.h"
 #include "sngpc/UStatusSNGPC.h"
+#include "sngpc/UVerificaEnvio.h"
 
 #include <QDate>
 #include <QDir>
@@ -77,10 +78,33 @@ const cli::Registro hashPacote("hash-pacote", "hash-pacote ARQUIVO         mostr
 
 // Exit code when the service answered but did not confirm success (refusal, empty or other text).
 constexpr int kRecusadoPeloServico = 3;
+// Exit code of enviar-periodo when the check before sending found problems (nothing was sent).
+constexpr int kProblemasNaVerificacao = 4;
 
 const char kUsoSngpc[] =
-    "uso: sngpc validar-usuario | enviar PACOTE | consultar HASH | periodo | enviar-periodo [--ate D] | status | "
-    "historico | verificar [--de D1 --ate D2 | --inventario D]";
+    "uso: sngpc validar-usuario | enviar PACOTE | consultar HASH | periodo | "
+    "enviar-periodo [--ate D] [--enviar-assim-mesmo] | status | historico | "
+    "verificar [--de D1 --ate D2 | --inventario D] (sngpc --help)";
+
+const char kAjudaSngpc[] =
+    "uso: farmavigil-cli [--home PASTA] sngpc OPERACAO [opções]   (datas AAAA-MM-DD)\n"
+    "  validar-usuario            confere o e-mail e a senha da empresa no serviço da ANVISA\n"
+    "  enviar PACOTE              envia um pacote já gravado (nada é gravado no banco)\n"
+    "  consultar HASH             mostra a situação do arquivo de hash HASH na ANVISA\n"
+    "  periodo                    mostra o arquivo que a tela de envio oferece hoje (tipo, de, ate)\n"
+    "  enviar-periodo [--ate D] [--enviar-assim-mesmo]\n"
+    "                             envia o arquivo oferecido como a tela de envio (sem fechar) e mostra o\n"
+    "                             hash da ANVISA. Antes de montar o pacote, o arquivo é verificado como em\n"
+    "                             \"sngpc verificar\": havendo problemas, eles são listados na saída de erro\n"
+    "                             (secao, documento, campo, mensagem separados por tabulação) e nada é\n"
+    "                             enviado (saída 4); --enviar-assim-mesmo lista os problemas e envia mesmo\n"
+    "                             assim. Saída 3 quando a ANVISA recusa o usuário ou o arquivo.\n"
+    "  status                     consulta a validação do último arquivo como a tela principal\n"
+    "  historico                  lista os arquivos enviados ou gravados para o site\n"
+    "  verificar [--de D1 --ate D2 | --inventario D]\n"
+    "                             lista o que a ANVISA recusaria no arquivo oferecido (ou no indicado);\n"
+    "                             saída 1 quando há problemas\n"
+    "Saída 0 somente em caso de sucesso.\n";
 
 QString iso(const QDate& d) {
     return d.toString(QStringLiteral("yyyy-MM-dd"));
@@ -118,12 +142,27 @@ int enviarPeriodo(cli::Contexto& c) {
     const sngpc::DadosEmpresaEnvio e = sngpc::LerDadosEmpresaEnvio(*dm);
     if (const auto r = sngpc::ValidarCredenciaisEnvio(e.cpfResponsavel, e.email, e.senha))
         throw cli::ErroComando{r->recusa.mensagem};
+    // The check before the package is built, as the sending form runs it.
+    sngpc::PeriodoEnvio verificado = p;
+    if (!verificado.inventario()) verificado.ate = ate;
+    const std::vector<sngpc::ProblemaEnvio> problemas = sngpc::VerificarEnvio(*dm, verificado);
+    if (!problemas.empty()) {
+        cli::EscreverProblemas(c.err, problemas);
+        if (!c.args.contains(QStringLiteral("--enviar-assim-mesmo"))) {
+            c.err << problemas.size()
+                  << " problema(s) encontrado(s) na verificação; nada foi enviado (--enviar-assim-mesmo envia "
+                     "mesmo assim).\n";
+            return kProblemasNaVerificacao;
+        }
+        c.err << problemas.size() << " problema(s) encontrado(s) na verificação; enviando mesmo assim.\n";
+        c.err.flush();
+    }
     CredenciaisSNGPC cred = ObterCredenciaisSNGPC(*dm);
     sngpc::OpcoesEnvio opcoes;
     opcoes.usuario = QStringLiteral("farmavigil-cli");
     sngpc::ResultadoEnvio r;
     try {
-        r = sngpc::EnviarDireto(*dm, p, ate, ObterClienteSNGPC(sngpc::EnderecoServicoAtual(*dm)), cred, opcoes);
+        r = sngpc::EnviarDireto(*dm, p, ate, sngpc::ClienteServicoAtual(*dm), cred, opcoes);
     } catch (const ESNGPCErro& e) {
         throw cli::ErroComando{TextoSemControle(QString::fromUtf8(e.what()))};
     }
@@ -148,8 +187,7 @@ int status(cli::Contexto& c) {
     const CredenciaisSNGPC cred = ObterCredenciaisSNGPC(*dm);
     const sngpc::EntradasStatus entradas{cred.email, SenhaEnviadaSNGPC(cred.senha), cred.cnpj, e.ultimoHash,
                                          ultimo ? ultimo->hash : QString()};
-    const sngpc::RespostaStatus r =
-        sngpc::ConsultaStatusTransmissao(entradas, ObterClienteSNGPC(sngpc::EnderecoServicoAtual(*dm)));
+    const sngpc::RespostaStatus r = sngpc::ConsultaStatusTransmissao(entradas, sngpc::ClienteServicoAtual(*dm));
     if (r.semHash) {
         c.out << QString::fromUtf8(sngpc::kSemHash) << "\n";
         return 0;
@@ -181,11 +219,16 @@ const cli::Registro sngpc(
     "sngpc",
     "sngpc validar-usuario | enviar PACOTE | consultar HASH  chama o serviço SNGPC da ANVISA (nada é gravado; "
     "saída 3 quando a ANVISA não confirma o sucesso)\n  "
-    "sngpc periodo | enviar-periodo [--ate D] | status | historico  o envio como a tela de envio o faz\n  "
+    "sngpc periodo | enviar-periodo [--ate D] [--enviar-assim-mesmo] | status | historico  o envio como a tela "
+    "de envio o faz (sngpc --help)\n  "
     "sngpc verificar [--de D1 --ate D2 | --inventario D]  lista o que a ANVISA recusaria no arquivo (saída 1 "
     "quando há problemas)",
     [](cli::Contexto& c) {
         const QString operacao = c.posicional(0);
+        if (c.args.contains(QStringLiteral("--help"))) {
+            c.out << kAjudaSngpc;
+            return 0;
+        }
         if (operacao == QLatin1String("verificar")) return cli::SngpcVerificar(c);
         if (operacao == QLatin1String("periodo")) return periodo(c);
         if (operacao == QLatin1String("enviar-periodo")) return enviarPeriodo(c);
@@ -208,7 +251,7 @@ const cli::Registro sngpc(
 
         auto dm = c.abrirBanco();
         const CredenciaisSNGPC cred = ObterCredenciaisSNGPC(*dm);
-        const sngpcSoap cliente = ObterClienteSNGPC(EnderecoServicoConfigurado(dm->configuracao()));
+        const sngpcSoap cliente = sngpc::ClienteServicoAtual(*dm);
         QString resposta;
         bool sucesso = false;
         try {

@@ -44,6 +44,12 @@ QString campoTsv(QString s) {
 
 }  // namespace
 
+void EscreverProblemas(QTextStream& saida, const std::vector<sngpc::ProblemaEnvio>& problemas) {
+    for (const auto& p : problemas)
+        saida << campoTsv(p.secao) << '\t' << campoTsv(p.documento) << '\t' << campoTsv(p.campo) << '\t'
+              << campoTsv(p.mensagem) << '\n';
+}
+
 int SngpcVerificar(Contexto& c) {
     // Options are checked before the database is opened.
     const bool de = temOpcao(c, QStringLiteral("--de")), ate = temOpcao(c, QStringLiteral("--ate")),
@@ -62,9 +68,7 @@ int SngpcVerificar(Contexto& c) {
     auto dm = c.abrirBanco();
     if (!periodo) periodo = periodoOferecido(*dm);
     const auto problemas = sngpc::VerificarEnvio(*dm, *periodo);
-    for (const auto& p : problemas)
-        c.out << campoTsv(p.secao) << '\t' << campoTsv(p.documento) << '\t' << campoTsv(p.campo) << '\t'
-              << campoTsv(p.mensagem) << '\n';
+    EscreverProblemas(c.out, problemas);
     c.out.flush();
     const QString arquivo =
         periodo->inventario()

@@ -220,7 +220,7 @@ void TArqSNGPC::enviar(const QDate& ate) {
     }
     try {
         const DadosEmpresaEnvio empresa = LerDadosEmpresaEnvio(dm_);
-        const sngpcSoap cliente = ObterClienteSNGPC(EnderecoServicoAtual(dm_));
+        const sngpcSoap cliente = ClienteServicoAtual(dm_);
         const ResultadoEnvio r = EnviarDireto(dm_, oferta_, ate, cliente, credenciaisDe(empresa), opcoes);
         gravou = r.usuarioValido;
         if (gravou && aoAtualizarCredenciais) aoAtualizarCredenciais();
@@ -252,7 +252,7 @@ void TArqSNGPC::BtnVerificarClick() {
             const DadosEmpresaEnvio empresa = LerDadosEmpresaEnvio(dm_);
             const CredenciaisSNGPC c = credenciaisDe(empresa);
             const std::optional<UltimoEnvio> ultimo = LerUltimoEnvio(dm_);
-            const sngpcSoap cliente = ObterClienteSNGPC(EnderecoServicoAtual(dm_));
+            const sngpcSoap cliente = ClienteServicoAtual(dm_);
             resposta = cliente.ConsultaDadosArquivoSNGPC(c.email, c.senha, c.cnpj, ultimo ? ultimo->hash : QString());
         } catch (const ESNGPCErro& e) {
             ocupado.restaurar();

@@ -1,6 +1,10 @@
 #include "sngpc/SNGPC_WS.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
+#include <QRegularExpression>
 
 #include <curl/curl.h>
 #include <libxml/parser.h>
@@ -58,11 +62,10 @@ QString escaparXml(const QString& valor, const char* campo) {
                 break;
         }
         if (u < 0x20 || c.isSurrogate() || u == 0xFFFE || u == 0xFFFF)
-            throw ESNGPCErro(
-                ESNGPCErro::Tipo::Parametro,
-                QStringLiteral("O campo %1 contém caracteres que não podem ser enviados à ANVISA.")
-                    .arg(QLatin1String(campo)),
-                QStringLiteral("caractere U+%1 na posição %2").arg(u, 4, 16, QLatin1Char('0')).arg(i));
+            throw ESNGPCErro(ESNGPCErro::Tipo::Parametro,
+                             QStringLiteral("O campo %1 contém caracteres que não podem ser enviados à ANVISA.")
+                                 .arg(QLatin1String(campo)),
+                             QStringLiteral("caractere U+%1 na posição %2").arg(u, 4, 16, QLatin1Char('0')).arg(i));
         out += c;
     }
     return out;
@@ -109,14 +112,13 @@ QString nomeQualificado(const xmlNode* n) {
 }
 
 [[noreturn]] void erroResposta(const QString& detalhe) {
-    throw ESNGPCErro(ESNGPCErro::Tipo::Resposta,
-                     QStringLiteral("A resposta do servidor da ANVISA não pôde ser lida."), detalhe);
+    throw ESNGPCErro(ESNGPCErro::Tipo::Resposta, QStringLiteral("A resposta do servidor da ANVISA não pôde ser lida."),
+                     detalhe);
 }
 
 [[noreturn]] void erroHTTP(long status, const QByteArray& corpo) {
     throw ESNGPCErro(ESNGPCErro::Tipo::HTTP,
-                     QStringLiteral("O servidor da ANVISA respondeu com erro (HTTP %1).").arg(status),
-                     trecho(corpo));
+                     QStringLiteral("O servidor da ANVISA respondeu com erro (HTTP %1).").arg(status), trecho(corpo));
 }
 
 // Reads the reply of operation op: its result text, or throws.
@@ -138,12 +140,10 @@ QString lerResposta(const QByteArray& op, const QByteArray& corpo, long status) 
                                      : QStringLiteral("XML inválido"));
     }
     // SOAP messages carry no document type declaration.
-    if (doc->intSubset || doc->extSubset)
-        erroResposta(QStringLiteral("a resposta contém uma declaração DOCTYPE"));
+    if (doc->intSubset || doc->extSubset) erroResposta(QStringLiteral("a resposta contém uma declaração DOCTYPE"));
 
     const xmlNode* env = xmlDocGetRootElement(doc.get());
-    const xmlNode* body =
-        ehElemento(env, kSoapEnvelopeNs, "Envelope") ? filho(env, kSoapEnvelopeNs, "Body") : nullptr;
+    const xmlNode* body = ehElemento(env, kSoapEnvelopeNs, "Envelope") ? filho(env, kSoapEnvelopeNs, "Body") : nullptr;
     if (!body) {
         if (status != 200) erroHTTP(status, corpo);
         erroResposta(QStringLiteral("envelope SOAP ausente; raiz %1").arg(nomeQualificado(env)));
@@ -159,8 +159,8 @@ QString lerResposta(const QByteArray& op, const QByteArray& corpo, long status) 
     }
     if (status != 200) erroHTTP(status, corpo);
     if (!ehElemento(conteudo, kSNGPCNamespace, op + "Response"))
-        erroResposta(QStringLiteral("esperado %1Response, recebido %2")
-                         .arg(QString::fromLatin1(op), nomeQualificado(conteudo)));
+        erroResposta(
+            QStringLiteral("esperado %1Response, recebido %2").arg(QString::fromLatin1(op), nomeQualificado(conteudo)));
     // The result element is optional in the service description: absent means empty text.
     return texto(filho(conteudo, kSNGPCNamespace, op + "Result"));
 }
@@ -191,8 +191,7 @@ int progresso(void* usuario, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 ESNGPCErro::ESNGPCErro(Tipo tipo, const QString& mensagem, const QString& detalhe)
     : std::runtime_error(
-          (detalhe.isEmpty() ? mensagem : mensagem + QStringLiteral(" Detalhe técnico: ") + detalhe)
-              .toStdString()),
+          (detalhe.isEmpty() ? mensagem : mensagem + QStringLiteral(" Detalhe técnico: ") + detalhe).toStdString()),
       tipo_(tipo),
       mensagem_(mensagem),
       detalhe_(detalhe) {}
@@ -223,9 +222,17 @@ bool ArquivoRecebidoSNGPC(const QString& resultado) {
 
 QString HashDoReciboSNGPC(const QString& resultado) {
     const QString r = resultado.toUpper();
-    const qsizetype p = r.indexOf(QLatin1String("CALCULADO FOI"));
-    if (p < 0 || r.size() < p + 14 + 32) return {};
-    return r.mid(p + 14, 32);
+    const QLatin1String frase("CALCULADO FOI");
+    const qsizetype p = r.indexOf(frase);
+    if (p < 0) return {};
+    // Separators (spaces, line breaks, ':', '=', quotes) may stand between the phrase and the hash.
+    qsizetype i = p + frase.size();
+    while (i < r.size() && !r[i].isLetterOrNumber()) ++i;
+    qsizetype fim = i;
+    while (fim < r.size() && r[fim].isLetterOrNumber()) ++fim;
+    const QString hash = r.mid(i, fim - i);
+    static const QRegularExpression hex(QStringLiteral("^[0-9A-F]{32}$"));
+    return hex.match(hash).hasMatch() ? hash : QString();
 }
 
 QString TextoSemControle(const QString& texto) {
@@ -244,16 +251,14 @@ QString TextoSemControle(const QString& texto) {
     return r;
 }
 
-sngpcSoap::sngpcSoap(QString endereco, OpcoesSNGPC opcoes)
-    : endereco_(std::move(endereco)), opcoes_(opcoes) {}
+sngpcSoap::sngpcSoap(QString endereco, OpcoesSNGPC opcoes) : endereco_(std::move(endereco)), opcoes_(opcoes) {}
 
 sngpcSoap ObterClienteSNGPC(const QString& endereco, OpcoesSNGPC opcoes) {
     return sngpcSoap(endereco, opcoes);
 }
 
 QString sngpcSoap::ValidarUsuario(const QString& Email, const QString& Senha) const {
-    return chamar("ValidarUsuario", {{"Email", Email}, {"Senha", SenhaEnviadaSNGPC(Senha)}},
-                  opcoes_.consulta);
+    return chamar("ValidarUsuario", {{"Email", Email}, {"Senha", SenhaEnviadaSNGPC(Senha)}}, opcoes_.consulta);
 }
 
 QString sngpcSoap::EnviaArquivoSNGPC(const QString& Email, const QString& Senha, const QByteArray& Arq,
@@ -276,6 +281,12 @@ QString sngpcSoap::ConsultaDadosArquivoSNGPC(const QString& Email, const QString
 QString sngpcSoap::chamar(const char* operacao, std::initializer_list<Parametro> parametros,
                           std::chrono::milliseconds tempoTotal) const {
     const QByteArray op(operacao);
+    if (!opcoes_.certificados.isEmpty() && !QFileInfo(opcoes_.certificados).isReadable())
+        throw ESNGPCErro(ESNGPCErro::Tipo::Conexao,
+                         QStringLiteral("O arquivo de certificados confiáveis do serviço da ANVISA não pôde ser "
+                                        "lido: %1 (configuração CertificadosSNGPC).")
+                             .arg(QDir::toNativeSeparators(opcoes_.certificados)),
+                         QString());
     QString xml = QStringLiteral(
                       "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
                       "<soap:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
@@ -320,6 +331,11 @@ QString sngpcSoap::chamar(const char* operacao, std::initializer_list<Parametro>
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(tempoTotal.count()));
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    const QByteArray certificados = QFile::encodeName(opcoes_.certificados);
+    if (!certificados.isEmpty()) {
+        curl_easy_setopt(h, CURLOPT_CAINFO, certificados.constData());
+        curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);  // the file alone, not the system's folder too
+    }
     if (opcoes_.cancelar) {
         curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &progresso);
         curl_easy_setopt(h, CURLOPT_XFERINFODATA, opcoes_.cancelar);
@@ -328,10 +344,9 @@ QString sngpcSoap::chamar(const char* operacao, std::initializer_list<Parametro>
 
     const CURLcode rc = curl_easy_perform(h);
     if (recebido.excedeu || rc == CURLE_FILESIZE_EXCEEDED)
-        throw ESNGPCErro(
-            ESNGPCErro::Tipo::Resposta,
-            QStringLiteral("A resposta do servidor da ANVISA excede o tamanho máximo permitido."),
-            QStringLiteral("limite de %1 bytes").arg(opcoes_.limiteResposta));
+        throw ESNGPCErro(ESNGPCErro::Tipo::Resposta,
+                         QStringLiteral("A resposta do servidor da ANVISA excede o tamanho máximo permitido."),
+                         QStringLiteral("limite de %1 bytes").arg(opcoes_.limiteResposta));
     if (rc != CURLE_OK) {
         const QString detalhe = QStringLiteral("%1 (curl %2) %3")
                                     .arg(QString::fromUtf8(curl_easy_strerror(rc)))
@@ -339,14 +354,16 @@ QString sngpcSoap::chamar(const char* operacao, std::initializer_list<Parametro>
                                     .arg(QString::fromUtf8(erroCurl).trimmed());
         if (rc == CURLE_OPERATION_TIMEDOUT)
             throw ESNGPCErro(ESNGPCErro::Tipo::TempoEsgotado,
-                             QStringLiteral("O servidor da ANVISA não respondeu dentro do tempo limite."),
+                             QStringLiteral("O servidor da ANVISA não respondeu dentro do tempo limite."), detalhe);
+        if (rc == CURLE_PEER_FAILED_VERIFICATION)
+            throw ESNGPCErro(ESNGPCErro::Tipo::Conexao,
+                             QStringLiteral("Não foi possível estabelecer uma conexão segura com o servidor da "
+                                            "ANVISA: o certificado apresentado pelo servidor não é confiável."),
                              detalhe);
-        if (rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_CONNECT_ERROR ||
-            rc == CURLE_SSL_CACERT_BADFILE)
+        if (rc == CURLE_SSL_CONNECT_ERROR || rc == CURLE_SSL_CACERT_BADFILE)
             throw ESNGPCErro(
                 ESNGPCErro::Tipo::Conexao,
-                QStringLiteral("Não foi possível estabelecer uma conexão segura com o servidor da ANVISA."),
-                detalhe);
+                QStringLiteral("Não foi possível estabelecer uma conexão segura com o servidor da ANVISA."), detalhe);
         throw ESNGPCErro(ESNGPCErro::Tipo::Conexao,
                          QStringLiteral("Não foi possível comunicar com o servidor da ANVISA."), detalhe);
     }

@@ -31,8 +31,8 @@ QString SenhaEnviadaSNGPC(const QString& senha);
 // Readers of the results.
 bool UsuarioValidoSNGPC(const QString& resultado);    // upper-cased result equals "OK"
 bool ArquivoRecebidoSNGPC(const QString& resultado);  // upper-cased result contains "COM SUCESSO"
-// ANVISA's hash in an upper-cased receipt: the 32 characters starting 14 after
-// "CALCULADO FOI"; empty when the phrase is missing or the reply is too short.
+// ANVISA's hash in an upper-cased receipt: the word of 32 hexadecimal digits that follows
+// "CALCULADO FOI" past any separators; empty when the phrase or such a word is missing.
 QString HashDoReciboSNGPC(const QString& resultado);
 
 // Server text made safe for a terminal or a log: line breaks and tabs become spaces, every
@@ -61,6 +61,9 @@ struct OpcoesSNGPC {
     qint64 limiteResposta = 1024 * 1024;        // largest reply body accepted, in bytes
     // When set and true, a call in progress ends at once with a Conexao error (program closing).
     const std::atomic<bool>* cancelar = nullptr;
+    // File of trusted certificate authorities (PEM) in place of the system's; empty: the system's.
+    // The server's certificate and name are always verified.
+    QString certificados;
 };
 
 // The service interface. Each operation returns the service's result text or throws

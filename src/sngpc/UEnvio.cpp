@@ -88,6 +88,12 @@ QString EnderecoServicoAtual(data::TDatacliente& dm) {
     return EnderecoServicoConfigurado(data::Configuracao(dm.configuracao().pasta()));
 }
 
+sngpcSoap ClienteServicoAtual(data::TDatacliente& dm, OpcoesSNGPC opcoes) {
+    const data::Configuracao cfg(dm.configuracao().pasta());
+    opcoes.certificados = CertificadosServicoConfigurado(cfg);
+    return ObterClienteSNGPC(EnderecoServicoConfigurado(cfg), opcoes);
+}
+
 DadosEmpresaEnvio LerDadosEmpresaEnvio(data::TDatacliente& dm) {
     const auto linhas = dm.Consultar(
         QStringLiteral("SELECT FIRST 1 CPFRESPONSAVELANVISA, EMAILEMPRESA, SENHAANVISA, CGC, ULTIMOHASH FROM PADRAO"));

@@ -28,6 +28,8 @@ PeriodoEnvio OfertaAtual(data::TDatacliente& dm);
 
 // The service address read from vordane.ini as it is now (the protocol dialog may have changed it).
 QString EnderecoServicoAtual(data::TDatacliente& dm);
+// A client of the service as vordane.ini configures it now: address and trusted certificates.
+sngpcSoap ClienteServicoAtual(data::TDatacliente& dm, OpcoesSNGPC opcoes = {});
 
 // PADRAO's values the send button checks.
 struct DadosEmpresaEnvio {

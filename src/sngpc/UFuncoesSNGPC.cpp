@@ -259,12 +259,15 @@ void porLinha(fb::Cursor& c, Linha linha) {
 }
 
 // --- the four movement queries (column 0 is always the document key) -------------------------
+// The joins compare the header's key plus zero so that the header's date index drives them: a
+// database filled after it was created keeps index selectivity 0, and the optimiser would
+// otherwise read every item row of the type and look its header up.
 
 const char* const kSqlEntradas =
     "SELECT E.SEQUENCIAL, E.ORIGEM, E.DATANOTA, E.DATARECEBIMENTO, E.NUMERONOTA, E.CNPJFORNECEDOR, "
     "I.REGISTROMS, I.LOTE, I.QUANTIDADE, I.UNIDADEMEDIDA, I.CLASSETERAPEUTICA, "
     "I.QUANTMEDICAMENTOTRANSFORMACAO, I.UNIDADEMEDICAMENTOTRANSFORMACAO "
-    "FROM ENTRADACONTROLADOS E JOIN ITENSENTRADACONTROLADOS I ON E.SEQUENCIAL = I.SEQUENCIALENTRADA "
+    "FROM ENTRADACONTROLADOS E JOIN ITENSENTRADACONTROLADOS I ON I.SEQUENCIALENTRADA = E.SEQUENCIAL + 0 "
     "WHERE I.TIPO = :TIPO AND E.DATARECEBIMENTO BETWEEN :DATAINICIAL AND :DATAFINAL "
     "ORDER BY E.DATARECEBIMENTO, E.SEQUENCIAL, I.SEQUENCIAL";
 enum {
@@ -289,7 +292,7 @@ const char* const kSqlSaidas =
     "S.TIPODOCUMENTO, S.NUMERODOCUMENTO, S.ORGAOEXPEDIDOR, S.UFDOCUMENTO, S.TIPODEUSO, S.NOMEPACIENTE, "
     "S.IDADEPACIENTE, S.UNIDADEIDADEPACIENTE, S.SEXOPACIENTE, I.REGISTROMS, I.LOTE, I.QUANTIDADE, "
     "I.CNPJFORNECEDOR, I.QUANTUNIDADEINSUMO, I.UNIDADEMEDIDA, I.UNIDADEFARMACOTECNICA, I.USOCONTINUO, I.CID10 "
-    "FROM SAIDACONTROLADOS S JOIN ITENSSAIDACONTROLADOS I ON S.SEQUENCIAL = I.SEQUENCIALSAIDA "
+    "FROM SAIDACONTROLADOS S JOIN ITENSSAIDACONTROLADOS I ON I.SEQUENCIALSAIDA = S.SEQUENCIAL + 0 "
     "WHERE I.TIPOPRODUTO = :TIPO AND S.DATAVENDA BETWEEN :DATAINICIAL AND :DATAFINAL "
     "ORDER BY S.DATAVENDA, S.SEQUENCIAL, I.SEQUENCIAL";
 enum {
@@ -332,7 +335,7 @@ enum { P_SEQ, P_DATA, P_REGMS, P_LOTE, P_QTD, P_MOTIVO, P_UNID, P_CNPJFORN };
 const char* const kSqlTransferencias =
     "SELECT T.SEQUENCIAL, T.DATANOTA, T.DATATRANSFERENCIA, T.NUMERONOTA, T.CNPJDESTINO, "
     "I.REGISTROMS, I.LOTE, I.QUANTIDADE, I.UNIDADEMEDIDA, I.CNPJFORNECEDOR "
-    "FROM ITENSTRANSFERENCIAANVISA I JOIN TRANSFERENCIAANVISA T ON I.SEQUENCIALTRANSFERENCIA = T.SEQUENCIAL "
+    "FROM ITENSTRANSFERENCIAANVISA I JOIN TRANSFERENCIAANVISA T ON I.SEQUENCIALTRANSFERENCIA = T.SEQUENCIAL + 0 "
     "WHERE I.TIPO = :TIPO AND T.DATATRANSFERENCIA BETWEEN :DATAINICIAL AND :DATAFINAL "
     "ORDER BY T.DATATRANSFERENCIA, T.SEQUENCIAL, I.SEQUENCIAL";
 enum { T_SEQ, T_DATANOTA, T_DATA, T_NUMERONOTA, T_CNPJDESTINO, T_REGMS, T_LOTE, T_QTD, T_UNID, T_CNPJFORN };
@@ -861,4 +864,10 @@ QString EnderecoServicoConfigurado(const data::Configuracao& configuracao) {
     std::optional<int> protocolo;
     if (configuracao.protocoloHttpDefinido()) protocolo = configuracao.protocoloHttp();
     return EnderecoServicoSNGPC(protocolo, configuracao.servico(QString::fromLatin1(data::servicos::SNGPCHost)));
+}
+
+QString CertificadosServicoConfigurado(const data::Configuracao& configuracao) {
+    const QString arquivo = configuracao.servico(QString::fromLatin1(data::servicos::CertificadosSNGPC)).trimmed();
+    if (arquivo.isEmpty()) return {};
+    return QDir::cleanPath(QDir(configuracao.pasta()).absoluteFilePath(arquivo));
 }

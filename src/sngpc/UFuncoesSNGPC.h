@@ -82,3 +82,12 @@ CredenciaisSNGPC ObterCredenciaisSNGPC(data::TDatacliente& dm);
 // Service address from vordane.ini: ProtocoloHTTP of section Vordane (when present) and
 // SNGPCHost of section Servicos.
 QString EnderecoServicoConfigurado(const data::Configuracao& configuracao);
+// The trusted certificate authorities for the service from CertificadosSNGPC of section Servicos
+// (a relative path is taken from the program folder); empty: the system's.
+QString CertificadosServicoConfigurado(const data::Configuracao& configuracao);
+
+namespace data::servicos {
+// File of trusted certificate authorities (PEM) for the SNGPC service over HTTPS, in place of the
+// system's; absent or empty (the default): the system's.
+inline constexpr auto CertificadosSNGPC = "CertificadosSNGPC";
+}  // namespace data::servicos

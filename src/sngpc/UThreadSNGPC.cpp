@@ -11,10 +11,12 @@ TThreadSNGPC::~TThreadSNGPC() {
     wait();
 }
 
-void TThreadSNGPC::DefinirEntradas(const EntradasStatus& entradas, const QString& endereco) {
+void TThreadSNGPC::DefinirEntradas(const EntradasStatus& entradas, const QString& endereco,
+                                   const QString& certificados) {
     std::lock_guard trava(mutex_);
     entradas_ = entradas;
     endereco_ = endereco;
+    certificados_ = certificados;
 }
 
 void TThreadSNGPC::Continuar(CorStatus cor, bool tentarMaisTarde) {
@@ -43,13 +45,14 @@ void TThreadSNGPC::run() {
     while (!parar_) {
         EntradasStatus entradas;
         QString endereco;
+        OpcoesSNGPC opcoes;
         {
             std::lock_guard trava(mutex_);
             entradas = entradas_;
             endereco = endereco_;
+            opcoes.certificados = certificados_;
             veredicto_.reset();
         }
-        OpcoesSNGPC opcoes;
         opcoes.cancelar = &parar_;
         const RespostaStatus resposta = ConsultaStatusTransmissao(entradas, ObterClienteSNGPC(endereco, opcoes));
         if (parar_) break;

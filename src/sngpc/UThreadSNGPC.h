@@ -27,8 +27,10 @@ public:
     explicit TThreadSNGPC(QObject* parent = nullptr) : TThreadSNGPC(Intervalos{}, parent) {}
     ~TThreadSNGPC() override;  // stops and waits for the thread
 
-    // Inputs read at the start of each round (any thread).
-    void DefinirEntradas(const EntradasStatus& entradas, const QString& endereco);
+    // Inputs read at the start of each round (any thread): the service address and its trusted
+    // certificate authorities (PEM file; empty: the system's).
+    void DefinirEntradas(const EntradasStatus& entradas, const QString& endereco,
+                         const QString& certificados = QString());
     // The user-interface thread's verdict on the last reply: decides the next wait or the end.
     void Continuar(CorStatus cor, bool tentarMaisTarde = false);
     // Ends the thread promptly: the wait is cut short and a call in progress is abandoned.
@@ -52,6 +54,7 @@ private:
     std::condition_variable cv_;
     EntradasStatus entradas_;
     QString endereco_;
+    QString certificados_;
     std::optional<std::pair<CorStatus, bool>> veredicto_;
     std::atomic<bool> parar_{false};
     std::atomic<int> rodadas_{0};

@@ -82,8 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EnderecoCaso{std::nullopt, "sngpc.anvisa.gov.br",
                                    "https://sngpc.anvisa.gov.br/webservice/sngpc.asmx"},
                       EnderecoCaso{1, "127.0.0.1:8081", "http://127.0.0.1:8081/webservice/sngpc.asmx"},
-                      EnderecoCaso{2, " outro.exemplo.br:8443 ",
-                                   "https://outro.exemplo.br:8443/webservice/sngpc.asmx"},
+                      EnderecoCaso{2, " outro.exemplo.br:8443 ", "https://outro.exemplo.br:8443/webservice/sngpc.asmx"},
                       EnderecoCaso{7, "outro.exemplo.br", "https://outro.exemplo.br/webservice/sngpc.asmx"}));
 
 // ---- password and result readers --------------------------------------------------
@@ -95,16 +94,14 @@ struct SenhaCaso {
 class SenhaEnviada : public ::testing::TestWithParam<SenhaCaso> {};
 
 TEST_P(SenhaEnviada, FirstEightCharactersTrimmed) {
-    EXPECT_EQ(SenhaEnviadaSNGPC(QString::fromUtf8(GetParam().guardada)),
-              QString::fromUtf8(GetParam().enviada));
+    EXPECT_EQ(SenhaEnviadaSNGPC(QString::fromUtf8(GetParam().guardada)), QString::fromUtf8(GetParam().enviada));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabela, SenhaEnviada,
-                         ::testing::Values(SenhaCaso{"abcdefghij", "abcdefgh"},
-                                           SenhaCaso{"abcdefgh   ", "abcdefgh"},
+                         ::testing::Values(SenhaCaso{"abcdefghij", "abcdefgh"}, SenhaCaso{"abcdefgh   ", "abcdefgh"},
                                            SenhaCaso{"abcdefgh", "abcdefgh"}, SenhaCaso{" abc de ", "abc de"},
-                                           SenhaCaso{"abcdefg hij", "abcdefg"},
-                                           SenhaCaso{"çãoéíóúâ99", "çãoéíóúâ"}, SenhaCaso{"", ""}));
+                                           SenhaCaso{"abcdefg hij", "abcdefg"}, SenhaCaso{"çãoéíóúâ99", "çãoéíóúâ"},
+                                           SenhaCaso{"", ""}));
 
 struct ReciboCaso {
     const char* resposta;
@@ -121,16 +118,26 @@ TEST_P(LeituraRecibo, SuccessAndHash) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tabela, LeituraRecibo,
-    ::testing::Values(
-        ReciboCaso{"Arquivo recebido com sucesso. O hash calculado foi 0123456789abcdef0123456789abcdef.",
-                   true, "0123456789ABCDEF0123456789ABCDEF"},
-        ReciboCaso{"ARQUIVO RECEBIDO COM SUCESSO, HASH CALCULADO FOI:FEDCBA9876543210FEDCBA9876543210", true,
-                   "FEDCBA9876543210FEDCBA9876543210"},
-        ReciboCaso{"Recebido com sucesso. Calculado foi 0123456789abcdef0123456789abcde", true, ""},
-        ReciboCaso{"Recebido com sucesso.", true, ""},
-        ReciboCaso{"Arquivo recusado: hash calculado foi 0123456789abcdef0123456789abcdef", false,
-                   "0123456789ABCDEF0123456789ABCDEF"},
-        ReciboCaso{"", false, ""}));
+    ::testing::Values(ReciboCaso{"Arquivo recebido com sucesso. O hash calculado foi 0123456789abcdef0123456789abcdef.",
+                                 true, "0123456789ABCDEF0123456789ABCDEF"},
+                      ReciboCaso{"ARQUIVO RECEBIDO COM SUCESSO, HASH CALCULADO FOI:FEDCBA9876543210FEDCBA9876543210",
+                                 true, "FEDCBA9876543210FEDCBA9876543210"},
+                      ReciboCaso{"Recebido com sucesso. Calculado foi 0123456789abcdef0123456789abcde", true, ""},
+                      ReciboCaso{"Recebido com sucesso.", true, ""},
+                      // Separators between the phrase and the hash are skipped; the hash is the whole word.
+                      ReciboCaso{"Arquivo recebido com sucesso, calculado foi: 0123456789abcdef0123456789abcdef", true,
+                                 "0123456789ABCDEF0123456789ABCDEF"},
+                      ReciboCaso{"Recebido com sucesso. Calculado foi =  \"fedcba9876543210fedcba9876543210\".", true,
+                                 "FEDCBA9876543210FEDCBA9876543210"},
+                      ReciboCaso{
+                          "Recebido com sucesso. O hash calculado foi\r\n\t00112233445566778899aabbccddeeff\r\nFim",
+                          true, "00112233445566778899AABBCCDDEEFF"},
+                      ReciboCaso{"Recebido com sucesso. Calculado foi 0123456789abcdef0123456789abcdef0", true, ""},
+                      ReciboCaso{"Recebido com sucesso. Calculado foi 0123456789abcdef0123456789abcdeg", true, ""},
+                      ReciboCaso{"Recebido com sucesso. Calculado foi: ", true, ""},
+                      ReciboCaso{"Arquivo recusado: hash calculado foi 0123456789abcdef0123456789abcdef", false,
+                                 "0123456789ABCDEF0123456789ABCDEF"},
+                      ReciboCaso{"", false, ""}));
 
 TEST(LeituraValidarUsuario, OkInAnyCaseOnly) {
     EXPECT_TRUE(UsuarioValidoSNGPC("OK"));
@@ -170,8 +177,8 @@ TEST(ClienteSNGPC, EnviaArquivoRequestCarriesBase64AndReadsReceipt) {
     QByteArray pacote;
     for (int i = 0; i < 3 * 256 + 1; ++i) pacote.append(char(i % 256));  // every byte value, odd length
 
-    const QString r = ObterClienteSNGPC(server.url())
-                          .EnviaArquivoSNGPC("rt@exemplo.com.br", "abcdefgh   ", pacote, "ABCDEF0123");
+    const QString r =
+        ObterClienteSNGPC(server.url()).EnviaArquivoSNGPC("rt@exemplo.com.br", "abcdefgh   ", pacote, "ABCDEF0123");
 
     EXPECT_TRUE(ArquivoRecebidoSNGPC(r));
     EXPECT_EQ(HashDoReciboSNGPC(r), "00112233445566778899AABBCCDDEEFF");
@@ -194,8 +201,7 @@ TEST(ClienteSNGPC, EnviaArquivoRequestCarriesBase64AndReadsReceipt) {
 
 TEST(ClienteSNGPC, ConsultaDadosRequestAndEscapedResult) {
     FakeSngpcServer server;
-    const QString estado =
-        QString::fromUtf8("<transmissao><situacao>Validado</situacao></transmissao> & ção");
+    const QString estado = QString::fromUtf8("<transmissao><situacao>Validado</situacao></transmissao> & ção");
     server.replyResult("ConsultaDadosArquivoSNGPC", estado);
 
     const QString r = ObterClienteSNGPC(server.url())
@@ -239,8 +245,7 @@ TEST(ClienteSNGPC, AbsentResultElementIsEmptyText) {
 
 TEST(ClienteSNGPC, ControlCharacterInParameterIsRefusedBeforeSending) {
     FakeSngpcServer server;
-    const auto e =
-        erroDe([&] { ObterClienteSNGPC(server.url()).ValidarUsuario("a@b.c", QString("se\x01gredo")); });
+    const auto e = erroDe([&] { ObterClienteSNGPC(server.url()).ValidarUsuario("a@b.c", QString("se\x01gredo")); });
     ASSERT_TRUE(e);
     EXPECT_EQ(e->tipo(), ESNGPCErro::Tipo::Parametro);
     EXPECT_TRUE(e->mensagem().contains("Senha"));
@@ -254,8 +259,7 @@ TEST(ClienteSNGPC, SoapFaultIsAnErrorWithTheFaultText) {
     FakeSngpcServer server;
     server.replyFault("soap:Server", QString::fromUtf8("Servidor indisponível para manutenção"));
 
-    const auto e =
-        erroDe([&] { ObterClienteSNGPC(server.url()).ValidarUsuario("rt@exemplo.com.br", "senhasecreta"); });
+    const auto e = erroDe([&] { ObterClienteSNGPC(server.url()).ValidarUsuario("rt@exemplo.com.br", "senhasecreta"); });
 
     ASSERT_TRUE(e);
     EXPECT_EQ(e->tipo(), ESNGPCErro::Tipo::Fault);
@@ -304,8 +308,7 @@ TEST_P(RespostaRuim, IsAnErrorOfItsKind) {
 INSTANTIATE_TEST_SUITE_P(
     Tabela, RespostaRuim,
     ::testing::Values(
-        RespostaRuimCaso{"Http500Html", 500, "<html><body>Runtime Error</body></html>",
-                         ESNGPCErro::Tipo::HTTP},
+        RespostaRuimCaso{"Http500Html", 500, "<html><body>Runtime Error</body></html>", ESNGPCErro::Tipo::HTTP},
         RespostaRuimCaso{"Http500Texto", 500, "erro interno", ESNGPCErro::Tipo::HTTP},
         RespostaRuimCaso{"Http404Vazio", 404, "", ESNGPCErro::Tipo::HTTP},
         RespostaRuimCaso{"Http503", 503, "Service Unavailable", ESNGPCErro::Tipo::HTTP},
@@ -317,12 +320,11 @@ INSTANTIATE_TEST_SUITE_P(
                          ESNGPCErro::Tipo::Resposta},
         RespostaRuimCaso{"SemEnvelope", 200, "<ValidarUsuarioResponse xmlns=\"http://tempuri.org/\"/>",
                          ESNGPCErro::Tipo::Resposta},
-        RespostaRuimCaso{
-            "OutraOperacao", 200,
-            "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
-            "<EnviaArquivoSNGPCResponse xmlns=\"http://tempuri.org/\"><EnviaArquivoSNGPCResult>OK"
-            "</EnviaArquivoSNGPCResult></EnviaArquivoSNGPCResponse></soap:Body></soap:Envelope>",
-            ESNGPCErro::Tipo::Resposta},
+        RespostaRuimCaso{"OutraOperacao", 200,
+                         "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+                         "<EnviaArquivoSNGPCResponse xmlns=\"http://tempuri.org/\"><EnviaArquivoSNGPCResult>OK"
+                         "</EnviaArquivoSNGPCResult></EnviaArquivoSNGPCResponse></soap:Body></soap:Envelope>",
+                         ESNGPCErro::Tipo::Resposta},
         RespostaRuimCaso{"OutroNamespace", 200,
                          "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
                          "<ValidarUsuarioResponse xmlns=\"http://exemplo.org/\"><ValidarUsuarioResult>OK"
@@ -336,8 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(ClienteSNGPC, RefusedConnectionIsAConnectionError) {
-    const QString url =
-        QStringLiteral("http://127.0.0.1:%1/webservice/sngpc.asmx").arg(testsupport::unusedLocalPort());
+    const QString url = QStringLiteral("http://127.0.0.1:%1/webservice/sngpc.asmx").arg(testsupport::unusedLocalPort());
     const auto e = erroDe([&] { ObterClienteSNGPC(url).ValidarUsuario("a@b.c", "s"); });
     ASSERT_TRUE(e);
     EXPECT_EQ(e->tipo(), ESNGPCErro::Tipo::Conexao);
@@ -458,30 +459,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EntidadeCaso{"ArquivoLocal",
                      [](const QString& arquivo, const QString&) {
-                         return replyComDoctype(
-                             "<!DOCTYPE soap:Envelope [<!ENTITY xxe SYSTEM \"" + arquivo + "\">]>", "&xxe;");
+                         return replyComDoctype("<!DOCTYPE soap:Envelope [<!ENTITY xxe SYSTEM \"" + arquivo + "\">]>",
+                                                "&xxe;");
                      }},
         EntidadeCaso{"Http",
                      [](const QString&, const QString& outro) {
                          return replyComDoctype(
-                             "<!DOCTYPE soap:Envelope [<!ENTITY xxe SYSTEM \"" + outro + "/entidade\">]>",
-                             "&xxe;");
+                             "<!DOCTYPE soap:Envelope [<!ENTITY xxe SYSTEM \"" + outro + "/entidade\">]>", "&xxe;");
                      }},
         EntidadeCaso{"SubconjuntoExterno",
                      [](const QString&, const QString& outro) {
-                         return replyComDoctype("<!DOCTYPE soap:Envelope SYSTEM \"" + outro + "/sngpc.dtd\">",
-                                                "OK");
+                         return replyComDoctype("<!DOCTYPE soap:Envelope SYSTEM \"" + outro + "/sngpc.dtd\">", "OK");
                      }},
         EntidadeCaso{"EntidadeDeParametro",
                      [](const QString& arquivo, const QString& outro) {
                          return replyComDoctype("<!DOCTYPE soap:Envelope [<!ENTITY % p SYSTEM \"" + outro +
-                                                    "/p.dtd\"> %p; <!ENTITY xxe SYSTEM \"" + arquivo +
-                                                    "\">]>",
+                                                    "/p.dtd\"> %p; <!ENTITY xxe SYSTEM \"" + arquivo + "\">]>",
                                                 "&xxe;");
                      }},
         EntidadeCaso{"EntidadeInterna",
                      [](const QString&, const QString&) {
-                         return replyComDoctype(
-                             "<!DOCTYPE soap:Envelope [<!ENTITY a \"MARCADOR-SECRETO-7731\">]>", "&a;");
+                         return replyComDoctype("<!DOCTYPE soap:Envelope [<!ENTITY a \"MARCADOR-SECRETO-7731\">]>",
+                                                "&a;");
                      }}),
     [](const auto& info) { return std::string(info.param.nome); });
