@@ -123,6 +123,48 @@ struct Relatorio {
     std::function<void(int totalPaginas)> aoPaginar;
 };
 
+// Size of the report's page in points (A4).
+QSizeF TamanhoPagina(QPageLayout::Orientation o);
+
+// Where the layout pass stands between two of its steps; enough to resume it from there.
+struct EstadoPaginacao {
+    int secao = 0;
+    int linha = -1;  // -1: the section has not started; `linhas`: its lines are placed
+    QString chave;   // group of the last line placed
+    int pagina = 0;
+    int paginaSecao = 0;
+    double y = 0;
+    double topo = 0;
+    bool aberta = false;
+    bool fim = false;
+};
+
+// The layout of a report done a slice at a time, remembering where each page starts, so that
+// any page already laid out is painted alone without painting (or keeping) the others.
+class Paginacao {
+public:
+    explicit Paginacao(const Relatorio& r);
+    // Lays out up to `passos` more steps (a step is about one line; -1: to the end); true when
+    // the report is complete.
+    bool avancar(int passos);
+    // Lays out until `pagina` is complete (or the report ends); true when the report is complete.
+    bool avancarAtePagina(int pagina);
+    bool completa() const { return atual_.fim; }
+    // Pages laid out so far (the last may still be filling while incomplete).
+    int paginasConhecidas() const { return atual_.pagina; }
+    // Pages of the report; 0 while incomplete.
+    int total() const;
+    // Paints one page laid out so far on a painter whose device holds that page alone, with
+    // `totalExibido` as the page total its bands show.
+    void pintarPagina(int pagina, QPainter& p, double dpi, int totalExibido) const;
+
+private:
+    bool continuar(int passos, int pagina);
+    const Relatorio& r_;
+    EstadoPaginacao atual_;
+    std::vector<EstadoPaginacao> marcas_;  // the state at the first step of each page
+};
+
 // Page count of the laid-out report (the measuring pass alone).
 int ContarPaginas(const Relatorio& r);
 
