@@ -27,16 +27,51 @@ QFont Pintor::fonte(double tamanho, bool negrito) const {
     return f;
 }
 
-double Pintor::Fonte::estimar(const QString& t) {
-    if (avancos.empty()) avancos.assign(256, -1);
-    double w = 0;
+bool Pintor::Fonte::glifosDe(const QString& t, double limite, QGlyphRun& run, double& largura) {
+    if (!bruta.isValid()) return false;
+    if (glifos.empty()) {
+        QString latin1(256, QChar());
+        for (int i = 0; i < 256; ++i) latin1[i] = QChar(i);
+        const QList<quint32> g = bruta.glyphIndexesForString(latin1);
+        glifos.assign(256, 0);
+        avancos.assign(256, -1);
+        // control characters and the soft hyphen are left to the text layout
+        for (int i = 32; i < 256 && i < g.size(); ++i)
+            if ((i < 127 || i > 160) && i != 0xAD) glifos[static_cast<size_t>(i)] = g[i];
+        glifos[160] = glifos[32];
+        const QList<quint32> e = bruta.glyphIndexesForString(QString(QChar(0x2026)));
+        reticencias = e.value(0);
+        avancoReticencias = metricas.horizontalAdvance(QChar(0x2026));
+    }
+    QList<quint32> indices;
+    QList<QPointF> posicoes;
+    indices.reserve(t.size());
+    posicoes.reserve(t.size());
+    double x = 0;
     for (const QChar c : t) {
         const ushort u = c.unicode();
-        if (u > 255) return -1;
+        if (u > 255 || glifos[u] == 0) return false;
         if (avancos[u] < 0) avancos[u] = metricas.horizontalAdvance(c);
-        w += avancos[u];
+        indices.push_back(glifos[u]);
+        posicoes.push_back(QPointF(x, 0));
+        x += avancos[u];
     }
-    return w;
+    if (x > limite) {
+        // cut with "…" after the characters that fit with it
+        if (reticencias == 0) return false;
+        qsizetype n = 0;
+        while (n < posicoes.size() && posicoes[n].x() + avancos[t[n].unicode()] + avancoReticencias <= limite) ++n;
+        indices.resize(n);
+        posicoes.resize(n);
+        x = n > 0 ? posicoes[n - 1].x() + avancos[t[n - 1].unicode()] : 0;
+        indices.push_back(reticencias);
+        posicoes.push_back(QPointF(x, 0));
+        x += avancoReticencias;
+    }
+    largura = x;
+    run.setGlyphIndexes(indices);
+    run.setPositions(posicoes);
+    return true;
 }
 
 Pintor::Fonte& Pintor::usar(double tamanho, bool negrito) {
@@ -46,8 +81,10 @@ Pintor::Fonte& Pintor::usar(double tamanho, bool negrito) {
         if (k == chave) f = v.get();
     if (!f) {
         const QFont q = fonte(tamanho, negrito);
-        fontes_.emplace_back(chave, std::make_unique<Fonte>(Fonte{q, QFontMetricsF(q, p_.device()), {}}));
+        fontes_.emplace_back(chave, std::make_unique<Fonte>(Fonte{q, QFontMetricsF(q, p_.device()), {}, {}, {}}));
         f = fontes_.back().second.get();
+        f->bruta = QRawFont::fromFont(q);
+        if (f->bruta.isValid()) f->bruta.setPixelSize(tamanho * escala_);
     }
     if (f != atual_) {
         p_.setFont(f->fonte);
@@ -67,13 +104,18 @@ void Pintor::texto(double x, double y, double w, double h, const QString& texto,
     if (texto.isEmpty()) return;
     Fonte& f = usar(tamanho, negrito);
     const QRectF r = caixa(x, y, w, h);
+    // Latin-1 text is drawn as glyphs placed by their advances: shaping every text of a report
+    // of thousands of pages costs more than painting it
+    QGlyphRun run;
+    double largura = 0;
+    const bool glifos = f.glifosDe(texto, r.width(), run, largura);
     QString t = texto;
-    // the sum of the characters' advances is enough unless the text nearly fills its box
-    double largura = f.estimar(t);
-    if (largura < 0 || largura > 0.97 * r.width()) largura = f.metricas.horizontalAdvance(t);
-    if (largura > r.width()) {
-        t = f.metricas.elidedText(texto, Qt::ElideRight, r.width());
+    if (!glifos) {
         largura = f.metricas.horizontalAdvance(t);
+        if (largura > r.width()) {
+            t = f.metricas.elidedText(texto, Qt::ElideRight, r.width());
+            largura = f.metricas.horizontalAdvance(t);
+        }
     }
     double px = r.left();
     if (alin & Qt::AlignRight)
@@ -85,7 +127,12 @@ void Pintor::texto(double x, double y, double w, double h, const QString& texto,
         py = r.top() + (r.height() + f.metricas.ascent() - f.metricas.descent()) / 2;
     else if (alin & Qt::AlignBottom)
         py = r.bottom() - f.metricas.descent();
-    p_.drawText(QPointF(px, py), t);
+    if (glifos) {
+        run.setRawFont(f.bruta);
+        p_.drawGlyphRun(QPointF(px, py), run);
+    } else {
+        p_.drawText(QPointF(px, py), t);
+    }
 }
 
 void Pintor::paragrafo(double x, double y, double w, double h, const QString& texto, double tamanho, bool negrito,

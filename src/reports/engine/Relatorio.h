@@ -9,8 +9,10 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPainter>
+#include <QRawFont>
 #include <QString>
 #include <QStringList>
 
@@ -68,8 +70,14 @@ private:
         QFont fonte;
         QFontMetricsF metricas;
         std::vector<double> avancos;  // advance of each Latin-1 character, -1 until measured
-        // Width of a Latin-1 text from the characters' advances (no kerning); -1 for other text.
-        double estimar(const QString& t);
+        QRawFont bruta;               // the font at the device's size, for glyph runs
+        std::vector<quint32> glifos;  // glyph of each Latin-1 character, 0 when absent
+        quint32 reticencias = 0;      // glyph of "…"
+        double avancoReticencias = 0;
+        // The text as positioned glyphs (what shaping gives Latin-1 text, without kerning), cut
+        // with "…" when wider than `limite`, and its width; false when some character is not
+        // Latin-1 or has no glyph in the font.
+        bool glifosDe(const QString& t, double limite, QGlyphRun& run, double& largura);
     };
     Fonte& usar(double tamanho, bool negrito);
     std::vector<std::pair<int, std::unique_ptr<Fonte>>> fontes_;
