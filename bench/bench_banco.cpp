@@ -133,6 +133,7 @@ const bench::Registro banco("banco", [](bench::Contexto& c) {
         return reports::MontarLivro(std::move(linhas), livro, reports::LerEmpresa(dm));
     });
     c.figura(QStringLiteral("book_year_pdf_memory_growth"), memoriaMb("VmHWM:") - rssAntes, QStringLiteral("MB"));
+    c.figura(QStringLiteral("book_year_pdf_memory_peak"), memoriaMb("VmHWM:"), QStringLiteral("MB"));
 });
 
 }  // namespace

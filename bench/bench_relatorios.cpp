@@ -5,7 +5,16 @@
 
 #include <QDir>
 
+#include <ctime>
+
 namespace {
+
+// Processor time of the process in seconds (the wall time depends on the machine's load).
+double cpuS() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 const bench::Registro relatorios("relatorios", [](bench::Contexto& c) {
     std::vector<reports::LinhaLivro> linhas;
@@ -40,13 +49,16 @@ const bench::Registro relatorios("relatorios", [](bench::Contexto& c) {
     int paginas = 0;
     const double montar = bench::tempoMs([&] { r = reports::MontarLivro(std::move(linhas), o, reports::Empresa{}); });
     const double contar = bench::tempoMs([&] { paginas = reports::ContarPaginas(r); });
+    const double cpu0 = cpuS();
     const double pdf =
         bench::tempoMs([&] { reports::GerarPdf(r, QDir(c.pasta).filePath(QStringLiteral("livro.pdf"))); });
+    const double cpu = cpuS() - cpu0;
     c.figura(QStringLiteral("book_layout_lines"), static_cast<double>(n), QStringLiteral("rows"));
     c.figura(QStringLiteral("book_layout_build"), montar, QStringLiteral("ms"));
     c.figura(QStringLiteral("book_layout_count_pages"), contar, QStringLiteral("ms"));
     c.figura(QStringLiteral("book_layout_pages"), paginas, QStringLiteral("pages"));
     c.figura(QStringLiteral("book_pdf_from_memory"), pdf / 1000.0, QStringLiteral("s"));
+    c.figura(QStringLiteral("book_pdf_from_memory_cpu"), cpu, QStringLiteral("s"));
 });
 
 }  // namespace

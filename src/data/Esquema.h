@@ -5,7 +5,7 @@
 
 namespace data {
 
-inline constexpr int VersaoAtualEsquema = 48;
+inline constexpr int VersaoAtualEsquema = 49;
 
 // Creates the database file named by params and builds the current schema in it
 // (tables, procedures, triggers, the version row and the settings row). A local file is built

@@ -5,6 +5,8 @@
 #include "support/TestDirs.h"
 
 #include <gtest/gtest.h>
+#include <QPainter>
+#include <QPdfWriter>
 
 using namespace reports;
 using reportstest::PaginasPdf;
@@ -134,6 +136,89 @@ TEST(Engine, GroupsWithHeadersFootersAndAPageEachOnRequest) {
         }
         EXPECT_TRUE(Simples(pags.last()).contains(QStringLiteral("SEÇÃO DOIS página %1").arg(esperado)));
         EXPECT_FALSE(Simples(pags.last()).contains(QStringLiteral("CABEÇALHO")));
+    }
+}
+
+// A report of groups, a page per group on request, a footer and a second section: every kind
+// of step that can open a page.
+Relatorio relatorioDeGrupos(int linhas, bool porPagina) {
+    Relatorio r;
+    r.titulo = QStringLiteral("Grupos");
+    Secao s;
+    s.cabecalhoPagina = {20, [](Pintor& p, const Contexto& c) {
+                             p.texto(0, 0, p.largura(), 20,
+                                     QStringLiteral("CABEÇALHO %1 de %2").arg(c.pagina).arg(c.totalPaginas));
+                         }};
+    s.rodapePagina = {20, [](Pintor& p, const Contexto& c) {
+                          p.texto(0, 0, p.largura(), 20, QStringLiteral("RODAPÉ %1").arg(c.paginaSecao));
+                      }};
+    s.linhas = linhas;
+    s.detalhe = [](int i) {
+        return Banda{12, [i](Pintor& p, const Contexto&) { p.texto(0, 0, 200, 12, QStringLiteral("item %1").arg(i)); }};
+    };
+    s.chaveGrupo = [](int i) { return QString::number(i / 37); };
+    s.cabecalhoGrupo = [](int i) {
+        return Banda{
+            30, [i](Pintor& p, const Contexto&) { p.texto(0, 0, 200, 12, QStringLiteral("grupo %1").arg(i / 37)); }};
+    };
+    s.rodapeGrupo = [](int i) {
+        return Banda{12,
+                     [i](Pintor& p, const Contexto&) { p.texto(0, 0, 200, 12, QStringLiteral("fim %1").arg(i / 37)); }};
+    };
+    s.paginaPorGrupo = porPagina;
+    s.resumo = {300, [](Pintor& p, const Contexto&) { p.texto(0, 0, 200, 12, QStringLiteral("RESUMO FINAL")); }};
+    r.secoes.push_back(s);
+    Secao fim;
+    fim.resumo = {30, [](Pintor& p, const Contexto& c) {
+                      p.texto(0, 0, 300, 30, QStringLiteral("SEÇÃO DOIS página %1").arg(c.pagina));
+                  }};
+    r.secoes.push_back(fim);
+    return r;
+}
+
+// Each page painted alone, resumed from where the layout noted it starts (as the preview does),
+// is the same page as in the whole report; the first page is available before the layout ends.
+TEST(Engine, APageLaidOutAndPaintedAloneIsThePageOfTheWholeReport) {
+    testsupport::TestDir dir;
+    struct Caso {
+        const char* nome;
+        Relatorio r;
+    };
+    const Caso casos[] = {{"listagem", MontarListagem(listagem(700, QPageLayout::Landscape))},
+                          {"grupos", relatorioDeGrupos(700, false)},
+                          {"grupos_por_pagina", relatorioDeGrupos(700, true)}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString inteiro = dir.file(QStringLiteral("%1.pdf").arg(QLatin1String(c.nome)));
+        const int total = GerarPdf(c.r, inteiro);
+        const QStringList esperadas = PaginasPdf(inteiro);
+        ASSERT_EQ(esperadas.size(), total);
+        ASSERT_GT(total, 10);
+
+        reports::Paginacao p(c.r);
+        EXPECT_FALSE(p.avancarAtePagina(1));
+        EXPECT_FALSE(p.completa());
+        EXPECT_EQ(p.total(), 0);
+        EXPECT_LT(p.paginasConhecidas(), total);
+        auto umaPagina = [&](int pagina) {
+            const QString arquivo = dir.file(QStringLiteral("%1_%2.pdf").arg(QLatin1String(c.nome)).arg(pagina));
+            QPdfWriter pdf(arquivo);
+            pdf.setResolution(600);
+            pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), c.r.orientacao, QMarginsF()));
+            QPainter painter(&pdf);
+            p.pintarPagina(pagina, painter, pdf.resolution(), total);
+            painter.end();
+            const QStringList t = PaginasPdf(arquivo);
+            EXPECT_EQ(t.size(), 1);
+            return Simples(t.value(0));
+        };
+        EXPECT_EQ(umaPagina(1), Simples(esperadas[0]));
+        // the rest laid out in slices
+        while (!p.avancar(50)) {
+        }
+        EXPECT_EQ(p.total(), total);
+        for (int pagina : {total, 2, total / 2, total - 1, 1})
+            EXPECT_EQ(umaPagina(pagina), Simples(esperadas[pagina - 1])) << "página " << pagina;
     }
 }
 

@@ -13,9 +13,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -34,7 +34,7 @@ public:
         d.answerFile(arquivo);
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* w = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!w || !w->isVisible() || w->objectName() != QLatin1String("PreviewRelatorio")) return;
             timer_.stop();
             ++abertas;

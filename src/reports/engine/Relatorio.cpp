@@ -1,16 +1,14 @@
 #include "reports/engine/Relatorio.h"
 
-#include "common/Dialogs.h"
+#include "reports/engine/Previa.h"
 
-#include <QAction>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextOption>
-#include <QToolBar>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace reports {
@@ -29,16 +27,51 @@ QFont Pintor::fonte(double tamanho, bool negrito) const {
     return f;
 }
 
-double Pintor::Fonte::estimar(const QString& t) {
-    if (avancos.empty()) avancos.assign(256, -1);
-    double w = 0;
+bool Pintor::Fonte::glifosDe(const QString& t, double limite, QGlyphRun& run, double& largura) {
+    if (!bruta.isValid()) return false;
+    if (glifos.empty()) {
+        QString latin1(256, QChar());
+        for (int i = 0; i < 256; ++i) latin1[i] = QChar(i);
+        const QList<quint32> g = bruta.glyphIndexesForString(latin1);
+        glifos.assign(256, 0);
+        avancos.assign(256, -1);
+        // control characters and the soft hyphen are left to the text layout
+        for (int i = 32; i < 256 && i < g.size(); ++i)
+            if ((i < 127 || i > 160) && i != 0xAD) glifos[static_cast<size_t>(i)] = g[i];
+        glifos[160] = glifos[32];
+        const QList<quint32> e = bruta.glyphIndexesForString(QString(QChar(0x2026)));
+        reticencias = e.value(0);
+        avancoReticencias = metricas.horizontalAdvance(QChar(0x2026));
+    }
+    QList<quint32> indices;
+    QList<QPointF> posicoes;
+    indices.reserve(t.size());
+    posicoes.reserve(t.size());
+    double x = 0;
     for (const QChar c : t) {
         const ushort u = c.unicode();
-        if (u > 255) return -1;
+        if (u > 255 || glifos[u] == 0) return false;
         if (avancos[u] < 0) avancos[u] = metricas.horizontalAdvance(c);
-        w += avancos[u];
+        indices.push_back(glifos[u]);
+        posicoes.push_back(QPointF(x, 0));
+        x += avancos[u];
     }
-    return w;
+    if (x > limite) {
+        // cut with "…" after the characters that fit with it
+        if (reticencias == 0) return false;
+        qsizetype n = 0;
+        while (n < posicoes.size() && posicoes[n].x() + avancos[t[n].unicode()] + avancoReticencias <= limite) ++n;
+        indices.resize(n);
+        posicoes.resize(n);
+        x = n > 0 ? posicoes[n - 1].x() + avancos[t[n - 1].unicode()] : 0;
+        indices.push_back(reticencias);
+        posicoes.push_back(QPointF(x, 0));
+        x += avancoReticencias;
+    }
+    largura = x;
+    run.setGlyphIndexes(indices);
+    run.setPositions(posicoes);
+    return true;
 }
 
 Pintor::Fonte& Pintor::usar(double tamanho, bool negrito) {
@@ -48,8 +81,10 @@ Pintor::Fonte& Pintor::usar(double tamanho, bool negrito) {
         if (k == chave) f = v.get();
     if (!f) {
         const QFont q = fonte(tamanho, negrito);
-        fontes_.emplace_back(chave, std::make_unique<Fonte>(Fonte{q, QFontMetricsF(q, p_.device()), {}}));
+        fontes_.emplace_back(chave, std::make_unique<Fonte>(Fonte{q, QFontMetricsF(q, p_.device()), {}, {}, {}}));
         f = fontes_.back().second.get();
+        f->bruta = QRawFont::fromFont(q);
+        if (f->bruta.isValid()) f->bruta.setPixelSize(tamanho * escala_);
     }
     if (f != atual_) {
         p_.setFont(f->fonte);
@@ -69,13 +104,18 @@ void Pintor::texto(double x, double y, double w, double h, const QString& texto,
     if (texto.isEmpty()) return;
     Fonte& f = usar(tamanho, negrito);
     const QRectF r = caixa(x, y, w, h);
+    // Latin-1 text is drawn as glyphs placed by their advances: shaping every text of a report
+    // of thousands of pages costs more than painting it
+    QGlyphRun run;
+    double largura = 0;
+    const bool glifos = f.glifosDe(texto, r.width(), run, largura);
     QString t = texto;
-    // the sum of the characters' advances is enough unless the text nearly fills its box
-    double largura = f.estimar(t);
-    if (largura < 0 || largura > 0.97 * r.width()) largura = f.metricas.horizontalAdvance(t);
-    if (largura > r.width()) {
-        t = f.metricas.elidedText(texto, Qt::ElideRight, r.width());
+    if (!glifos) {
         largura = f.metricas.horizontalAdvance(t);
+        if (largura > r.width()) {
+            t = f.metricas.elidedText(texto, Qt::ElideRight, r.width());
+            largura = f.metricas.horizontalAdvance(t);
+        }
     }
     double px = r.left();
     if (alin & Qt::AlignRight)
@@ -87,7 +127,12 @@ void Pintor::texto(double x, double y, double w, double h, const QString& texto,
         py = r.top() + (r.height() + f.metricas.ascent() - f.metricas.descent()) / 2;
     else if (alin & Qt::AlignBottom)
         py = r.bottom() - f.metricas.descent();
-    p_.drawText(QPointF(px, py), t);
+    if (glifos) {
+        run.setRawFont(f.bruta);
+        p_.drawGlyphRun(QPointF(px, py), run);
+    } else {
+        p_.drawText(QPointF(px, py), t);
+    }
 }
 
 void Pintor::paragrafo(double x, double y, double w, double h, const QString& texto, double tamanho, bool negrito,
@@ -110,72 +155,101 @@ void Pintor::retangulo(double x, double y, double w, double h, double espessura)
 
 // --- layout -------------------------------------------------------------------------------
 
+QSizeF TamanhoPagina(QPageLayout::Orientation o) {
+    return QPageLayout(QPageSize(QPageSize::A4), o, QMarginsF()).fullRectPoints().size();
+}
+
 namespace {
 
-// One pass over the report: measures when `pintor` is null, paints otherwise.
+// One pass over the report, step by step: a step starts a section, places a line (with its
+// group bands) or ends a section. Measures only, unless a painter is given; then it paints the
+// pages it is asked for (all, or one).
 class Fluxo {
 public:
-    Fluxo(const Relatorio& r, QSizeF pagina, Pintor* pintor, QPagedPaintDevice* dispositivo, int total)
-        : r_(r), pintor_(pintor), dispositivo_(dispositivo) {
+    Fluxo(const Relatorio& r, const EstadoPaginacao& inicio, Pintor* pintor = nullptr,
+          QPagedPaintDevice* dispositivo = nullptr, int total = 0, int alvo = 0)
+        : r_(r), e_(inicio), pintor_(pintor), dispositivo_(dispositivo), alvo_(alvo) {
+        const QSizeF pagina = TamanhoPagina(r.orientacao);
         largura_ = pagina.width() - 2 * r.margem;
         altura_ = pagina.height() - 2 * r.margem;
         ctx_.totalPaginas = total;
         if (pintor_) pintor_->setLargura(largura_);
+        if (e_.secao < static_cast<int>(r_.secoes.size())) s_ = &r_.secoes[static_cast<size_t>(e_.secao)];
     }
 
-    int percorrer() {
-        for (const Secao& s : r_.secoes) secao(s);
-        fecharPagina();
-        return ctx_.pagina;
-    }
+    const EstadoPaginacao& estado() const { return e_; }
 
-private:
-    void secao(const Secao& s) {
-        // the page of the previous section closes with that section's footer
-        if (aberta_) {
+    void passo() {
+        if (e_.fim) return;
+        const int nSecoes = static_cast<int>(r_.secoes.size());
+        if (e_.secao >= nSecoes) {
             fecharPagina();
-            if (dispositivo_) dispositivo_->newPage();
+            e_.fim = true;
+            return;
         }
-        s_ = &s;
-        ctx_.paginaSecao = 0;
-        novaPagina();
-        if (s.linhas <= 0) banda(s.semLinhas);
-        QString chave;
-        for (int i = 0; i < s.linhas; ++i) {
+        const Secao& s = r_.secoes[static_cast<size_t>(e_.secao)];
+        if (e_.linha < 0) {
+            // the page of the previous section closes with that section's footer
+            if (e_.aberta) {
+                fecharPagina();
+                proximaFolha();
+            }
+            s_ = &s;
+            e_.paginaSecao = 0;
+            novaPagina();
+            if (s.linhas <= 0) banda(s.semLinhas);
+            e_.linha = 0;
+            return;
+        }
+        if (e_.linha < s.linhas) {
+            const int i = e_.linha;
             if (s.chaveGrupo) {
-                const QString k = s.chaveGrupo(i);
-                if (i == 0 || k != chave) {
+                QString k = s.chaveGrupo(i);
+                if (i == 0 || k != e_.chave) {
                     if (i > 0 && s.rodapeGrupo) banda(s.rodapeGrupo(i - 1));
                     if (i > 0 && s.paginaPorGrupo) novaPagina();
                     if (s.cabecalhoGrupo) banda(s.cabecalhoGrupo(i), s.detalhe ? s.detalhe(i).altura : 0);
-                    chave = k;
+                    e_.chave = std::move(k);
                 }
             }
             if (s.detalhe) banda(s.detalhe(i));
+            ++e_.linha;
+            return;
         }
         if (s.linhas > 0 && s.chaveGrupo && s.rodapeGrupo) banda(s.rodapeGrupo(s.linhas - 1));
         banda(s.resumo);
+        ++e_.secao;
+        e_.linha = -1;
+        e_.chave.clear();
+    }
+
+private:
+    bool pintando() const { return pintor_ && (alvo_ <= 0 || e_.pagina == alvo_); }
+
+    void proximaFolha() {
+        // one page at a time (alvo_ > 0) paints on a device of its own
+        if (dispositivo_ && alvo_ <= 0) dispositivo_->newPage();
     }
 
     void novaPagina() {
-        if (aberta_) {
+        if (e_.aberta) {
             fecharPagina();
-            if (dispositivo_) dispositivo_->newPage();
+            proximaFolha();
         }
-        aberta_ = true;
-        ++ctx_.pagina;
-        ++ctx_.paginaSecao;
-        y_ = 0;
+        e_.aberta = true;
+        ++e_.pagina;
+        ++e_.paginaSecao;
+        e_.y = 0;
         colocar(s_->cabecalhoPagina);
         colocar(s_->titulosColunas);
-        topo_ = y_;
+        e_.topo = e_.y;
     }
 
     void fecharPagina() {
-        if (!aberta_) return;
-        aberta_ = false;
+        if (!e_.aberta) return;
+        e_.aberta = false;
         if (s_->rodapePagina.vazia()) return;
-        y_ = altura_ - s_->rodapePagina.altura;
+        e_.y = altura_ - s_->rodapePagina.altura;
         colocar(s_->rodapePagina);
     }
 
@@ -185,39 +259,80 @@ private:
     // a band taller than a page is placed at the top and cut.
     void banda(const Banda& b, double junto = 0) {
         if (b.vazia()) return;
-        if (y_ + b.altura + junto > limite() && y_ > topo_) novaPagina();
+        if (e_.y + b.altura + junto > limite() && e_.y > e_.topo) novaPagina();
         colocar(b);
     }
 
     void colocar(const Banda& b) {
         if (b.vazia()) return;
-        if (pintor_ && b.pintar) {
-            pintor_->setOrigem(r_.margem, r_.margem + y_);
+        if (b.pintar && pintando()) {
+            pintor_->setOrigem(r_.margem, r_.margem + e_.y);
+            ctx_.pagina = e_.pagina;
+            ctx_.paginaSecao = e_.paginaSecao;
             b.pintar(*pintor_, ctx_);
         }
-        y_ += b.altura;
+        e_.y += b.altura;
     }
 
     const Relatorio& r_;
+    EstadoPaginacao e_;
     Pintor* pintor_;
     QPagedPaintDevice* dispositivo_;
+    int alvo_;
     const Secao* s_ = nullptr;
     Contexto ctx_{0, 0, 0};
     double largura_ = 0;
     double altura_ = 0;
-    double y_ = 0;
-    double topo_ = 0;
-    bool aberta_ = false;
 };
-
-QSizeF tamanhoPagina(QPageLayout::Orientation o) {
-    return QPageLayout(QPageSize(QPageSize::A4), o, QMarginsF()).fullRectPoints().size();
-}
 
 }  // namespace
 
+// --- Paginacao ----------------------------------------------------------------------------
+
+Paginacao::Paginacao(const Relatorio& r) : r_(r) {}
+
+bool Paginacao::avancar(int passos) {
+    return continuar(passos, 0);
+}
+
+bool Paginacao::avancarAtePagina(int pagina) {
+    return continuar(-1, pagina);
+}
+
+bool Paginacao::continuar(int passos, int pagina) {
+    if (atual_.fim) return true;
+    Fluxo f(r_, atual_);
+    for (int n = 0; (passos < 0 || n < passos) && !f.estado().fim; ++n) {
+        if (pagina > 0 && f.estado().pagina > pagina) break;
+        // the first step boundary of each page is where painting the next pages resumes
+        if (f.estado().pagina > 0 && (marcas_.empty() || marcas_.back().pagina < f.estado().pagina))
+            marcas_.push_back(f.estado());
+        f.passo();
+    }
+    atual_ = f.estado();
+    return atual_.fim;
+}
+
+int Paginacao::total() const {
+    return atual_.fim ? atual_.pagina : 0;
+}
+
+void Paginacao::pintarPagina(int pagina, QPainter& p, double dpi, int totalExibido) const {
+    if (pagina < 1 || pagina > paginasConhecidas()) return;
+    // resumes from the last boundary before the page opened
+    EstadoPaginacao inicio;
+    const auto it = std::lower_bound(marcas_.begin(), marcas_.end(), pagina,
+                                     [](const EstadoPaginacao& e, int pg) { return e.pagina < pg; });
+    if (it != marcas_.begin()) inicio = *std::prev(it);
+    Pintor pintor(p, dpi);
+    Fluxo f(r_, inicio, &pintor, nullptr, totalExibido, pagina);
+    while (!f.estado().fim && f.estado().pagina <= pagina) f.passo();
+}
+
 int ContarPaginas(const Relatorio& r) {
-    return Fluxo(r, tamanhoPagina(r.orientacao), nullptr, nullptr, 0).percorrer();
+    Paginacao p(r);
+    p.avancar(-1);
+    return p.total();
 }
 
 int Pintar(const Relatorio& r, QPagedPaintDevice& dispositivo, double dpi) {
@@ -227,9 +342,10 @@ int Pintar(const Relatorio& r, QPagedPaintDevice& dispositivo, double dpi) {
     if (!p.begin(&dispositivo)) throw std::runtime_error("não foi possível iniciar a pintura do relatório");
     p.setRenderHint(QPainter::Antialiasing);
     Pintor pintor(p, dpi);
-    const int paginas = Fluxo(r, tamanhoPagina(r.orientacao), &pintor, &dispositivo, total).percorrer();
+    Fluxo f(r, EstadoPaginacao{}, &pintor, &dispositivo, total);
+    while (!f.estado().fim) f.passo();
     p.end();
-    return paginas;
+    return f.estado().pagina;
 }
 
 int GerarPdf(const Relatorio& r, const QString& arquivo) {
@@ -252,30 +368,7 @@ int Imprimir(const Relatorio& r, QPrinter& impressora) {
 }
 
 void Visualizar(QWidget* pai, const Relatorio& r) {
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), r.orientacao, QMarginsF()));
-    QPrintPreviewDialog dlg(&impressora, pai);
-    dlg.setObjectName(QStringLiteral("PreviewRelatorio"));
-    dlg.setWindowTitle(r.titulo);
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&r](QPrinter* p) { Imprimir(r, *p); });
-    if (auto* barra = dlg.findChild<QToolBar*>()) {
-        auto* salvar = barra->addAction(QStringLiteral("Salvar como &PDF"));
-        salvar->setObjectName(QStringLiteral("SalvarPdf"));
-        salvar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-        QObject::connect(salvar, &QAction::triggered, &dlg, [&dlg, &r] {
-            QString nome = r.titulo;
-            nome.replace(QLatin1Char('/'), QLatin1Char('-'));
-            const QString arquivo =
-                Dialogs::instance().saveFile(&dlg, QStringLiteral("Salvar como PDF"), nome + QStringLiteral(".pdf"),
-                                             QStringLiteral("Arquivos PDF (*.pdf)"));
-            if (arquivo.isEmpty()) return;
-            try {
-                GerarPdf(r, arquivo);
-            } catch (const std::exception& e) {
-                Dialogs::instance().error(&dlg, QStringLiteral("Atenção"), QString::fromUtf8(e.what()));
-            }
-        });
-    }
+    TPreviaRelatorio dlg(r, pai);
     dlg.exec();
 }
 

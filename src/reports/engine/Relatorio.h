@@ -9,8 +9,10 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPainter>
+#include <QRawFont>
 #include <QString>
 #include <QStringList>
 
@@ -68,8 +70,14 @@ private:
         QFont fonte;
         QFontMetricsF metricas;
         std::vector<double> avancos;  // advance of each Latin-1 character, -1 until measured
-        // Width of a Latin-1 text from the characters' advances (no kerning); -1 for other text.
-        double estimar(const QString& t);
+        QRawFont bruta;               // the font at the device's size, for glyph runs
+        std::vector<quint32> glifos;  // glyph of each Latin-1 character, 0 when absent
+        quint32 reticencias = 0;      // glyph of "…"
+        double avancoReticencias = 0;
+        // The text as positioned glyphs (what shaping gives Latin-1 text, without kerning), cut
+        // with "…" when wider than `limite`, and its width; false when some character is not
+        // Latin-1 or has no glyph in the font.
+        bool glifosDe(const QString& t, double limite, QGlyphRun& run, double& largura);
     };
     Fonte& usar(double tamanho, bool negrito);
     std::vector<std::pair<int, std::unique_ptr<Fonte>>> fontes_;
@@ -121,6 +129,48 @@ struct Relatorio {
     std::vector<Secao> secoes;
     // Written after the layout pass with the total pages (e.g. a cover that counts its pages).
     std::function<void(int totalPaginas)> aoPaginar;
+};
+
+// Size of the report's page in points (A4).
+QSizeF TamanhoPagina(QPageLayout::Orientation o);
+
+// Where the layout pass stands between two of its steps; enough to resume it from there.
+struct EstadoPaginacao {
+    int secao = 0;
+    int linha = -1;  // -1: the section has not started; `linhas`: its lines are placed
+    QString chave;   // group of the last line placed
+    int pagina = 0;
+    int paginaSecao = 0;
+    double y = 0;
+    double topo = 0;
+    bool aberta = false;
+    bool fim = false;
+};
+
+// The layout of a report done a slice at a time, remembering where each page starts, so that
+// any page already laid out is painted alone without painting (or keeping) the others.
+class Paginacao {
+public:
+    explicit Paginacao(const Relatorio& r);
+    // Lays out up to `passos` more steps (a step is about one line; -1: to the end); true when
+    // the report is complete.
+    bool avancar(int passos);
+    // Lays out until `pagina` is complete (or the report ends); true when the report is complete.
+    bool avancarAtePagina(int pagina);
+    bool completa() const { return atual_.fim; }
+    // Pages laid out so far (the last may still be filling while incomplete).
+    int paginasConhecidas() const { return atual_.pagina; }
+    // Pages of the report; 0 while incomplete.
+    int total() const;
+    // Paints one page laid out so far on a painter whose device holds that page alone, with
+    // `totalExibido` as the page total its bands show.
+    void pintarPagina(int pagina, QPainter& p, double dpi, int totalExibido) const;
+
+private:
+    bool continuar(int passos, int pagina);
+    const Relatorio& r_;
+    EstadoPaginacao atual_;
+    std::vector<EstadoPaginacao> marcas_;  // the state at the first step of each page
 };
 
 // Page count of the laid-out report (the measuring pass alone).

@@ -4,7 +4,9 @@
    Three ordered streams are merged product by product: the products, their balances before the period
    and the period's movement rows. The period's rows are those of AUXLIVRORESGISTRO, built here from the
    movement tables so that one sort both groups them and orders them by product name; each header is
-   read first (outer join) so that the date indices choose the rows of the period. */
+   read first (outer join) so that the date indices choose the rows of the period. The period's rows
+   take their product's name from the listed products by a hash join (a lookup per row cost more than
+   the rest of the query), which also leaves out the rows of products not listed before the sort. */
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE PROC_LIVROREGISTRO (
     TIPO CHAR(1),
@@ -57,9 +59,7 @@ DECLARE VARIABLE C_PERIODO CURSOR FOR (
            /* outputs are rounded per batch, as in the view */
            IIF(X.SEQUENCIA = 2, CAST(CAST(SUM(X.SAIDA) AS NUMERIC(15,3)) AS NUMERIC(18,6)), SUM(X.SAIDA)) AS SAIDA,
            SUM(X.PERDA) AS PERDA
-      FROM (SELECT IIF(:TIPOMOV = 'M', (SELECT COALESCE(P.PRODUTO, '') FROM PRODUTOS P WHERE P.CODIGO = Y.CODIGO),
-                       (SELECT COALESCE(I.INSUMO, '') FROM INSUMOS I WHERE I.DCB = Y.CODIGO)) AS NOME,
-                   Y.CODIGO, Y.DATA, Y.SEQUENCIA, Y.DESCRICAO, Y.LOTE, Y.ENTRADA, Y.SAIDA, Y.PERDA
+      FROM (SELECT K.NOME, Y.CODIGO, Y.DATA, Y.SEQUENCIA, Y.DESCRICAO, Y.LOTE, Y.ENTRADA, Y.SAIDA, Y.PERDA
               FROM (SELECT D.CODIGO AS CODIGO, D.DATA, 0 AS SEQUENCIA,
                            'Entrada no Inventário' AS DESCRICAO, D.LOTE,
                            D.QUANTIDADE AS ENTRADA, CAST(0 AS NUMERIC(18,6)) AS SAIDA, CAST(0 AS NUMERIC(18,6)) AS PERDA
@@ -120,7 +120,22 @@ DECLARE VARIABLE C_PERIODO CURSOR FOR (
                       FROM ENTRADACONTROLADOS E
                       LEFT JOIN ITENSENTRADACONTROLADOS I ON I.SEQUENCIALENTRADA = E.SEQUENCIAL
                      WHERE :TIPOMOV = 'M' AND I.TIPO = 'T'
-                       AND E.DATARECEBIMENTO BETWEEN :DATAINICIAL AND :DATAFINAL) Y) X
+                       AND E.DATARECEBIMENTO BETWEEN :DATAINICIAL AND :DATAFINAL) Y
+              JOIN (SELECT P.CODIGO, COALESCE(P.PRODUTO, '') AS NOME
+                      FROM PRODUTOS P
+                     WHERE :TIPOMOV = 'M'
+                       AND EXISTS (SELECT 1
+                                     FROM ESTOQUEANVISA E
+                                     JOIN REGISTROMS_CLASSETERAPEUTICA R ON R.REGISTROMS = E.REGISTROMS
+                                    WHERE E.CODIGOPRODUTO = P.CODIGO
+                                      AND R.CLASSETERAPEUTICA <> :CLASSETERAPEUTICA)
+                    UNION ALL
+                    SELECT I.DCB, COALESCE(I.INSUMO, '')
+                      FROM INSUMOS I
+                     WHERE :TIPOMOV = 'I'
+                       AND I.CLASSETERAPEUTICA <> :CLASSETERAPEUTICA
+                       AND EXISTS (SELECT 1 FROM ESTOQUEINSUMO E WHERE E.CODIGOINSUMO = I.DCB)) K
+                ON K.CODIGO = Y.CODIGO) X
      GROUP BY X.NOME, X.CODIGO, X.DATA, X.SEQUENCIA, X.DESCRICAO, X.LOTE
      ORDER BY X.NOME, X.CODIGO, X.DATA, X.SEQUENCIA, X.DESCRICAO, X.LOTE);
 DECLARE VARIABLE C_ANTERIOR CURSOR FOR (
@@ -243,7 +258,7 @@ BEGIN
       M_FIM = IIF(ROW_COUNT = 0, 1, 0);
     END
 
-    WHILE (M_FIM = 0 AND M_NOME = P_NOME AND M_CODIGO = CODIGO) DO
+    WHILE (M_FIM = 0 AND M_CODIGO = CODIGO AND M_NOME = P_NOME) DO
     BEGIN
       IF (MOSTROU = 0) THEN
       BEGIN
@@ -262,24 +277,25 @@ BEGIN
       G_DESCRICAO = M_DESCRICAO;
       DESCRICAO = SUBSTRING(M_DESCRICAO FROM 1 FOR 200);
       LOTE = IIF(SEPARA = 1, M_LOTE, NULL);
-      ENTRADA = 0;
-      SAIDA = 0;
-      PERDA = 0;
-      /* batches not split: rows of the same day, movement and description are summed */
-      WHILE (M_FIM = 0 AND M_NOME = P_NOME AND M_CODIGO = CODIGO AND M_DATA = DATA
-             AND M_SEQUENCIA = G_SEQUENCIA AND M_DESCRICAO IS NOT DISTINCT FROM G_DESCRICAO
-             AND (SEPARA = 0 OR M_LOTE IS NOT DISTINCT FROM LOTE)) DO
-      BEGIN
-        ENTRADA = ENTRADA + COALESCE(M_ENTRADA, 0);
-        SAIDA = SAIDA + COALESCE(M_SAIDA, 0);
-        PERDA = PERDA + COALESCE(M_PERDA, 0);
-        FETCH C_PERIODO INTO :M_NOME, :M_CODIGO, :M_DATA, :M_SEQUENCIA, :M_DESCRICAO, :M_LOTE,
-                             :M_ENTRADA, :M_SAIDA, :M_PERDA;
-        M_FIM = IIF(ROW_COUNT = 0, 1, 0);
-        /* with batches split every row is a line of its own */
-        IF (SEPARA = 1) THEN
-          LEAVE;
-      END
+      ENTRADA = COALESCE(M_ENTRADA, 0);
+      SAIDA = COALESCE(M_SAIDA, 0);
+      PERDA = COALESCE(M_PERDA, 0);
+      FETCH C_PERIODO INTO :M_NOME, :M_CODIGO, :M_DATA, :M_SEQUENCIA, :M_DESCRICAO, :M_LOTE,
+                           :M_ENTRADA, :M_SAIDA, :M_PERDA;
+      M_FIM = IIF(ROW_COUNT = 0, 1, 0);
+      /* batches not split: the next rows of the same day, movement and description are summed
+         (the cheap comparisons first); with batches split every row is a line of its own */
+      IF (SEPARA = 0) THEN
+        WHILE (M_FIM = 0 AND M_DATA = DATA AND M_SEQUENCIA = G_SEQUENCIA
+               AND M_DESCRICAO IS NOT DISTINCT FROM G_DESCRICAO AND M_CODIGO = CODIGO AND M_NOME = P_NOME) DO
+        BEGIN
+          ENTRADA = ENTRADA + COALESCE(M_ENTRADA, 0);
+          SAIDA = SAIDA + COALESCE(M_SAIDA, 0);
+          PERDA = PERDA + COALESCE(M_PERDA, 0);
+          FETCH C_PERIODO INTO :M_NOME, :M_CODIGO, :M_DATA, :M_SEQUENCIA, :M_DESCRICAO, :M_LOTE,
+                               :M_ENTRADA, :M_SAIDA, :M_PERDA;
+          M_FIM = IIF(ROW_COUNT = 0, 1, 0);
+        END
       ESTOQUE = ESTOQUE + ENTRADA - SAIDA - PERDA;
       SUSPEND;
     END
