@@ -63,7 +63,7 @@ QGroupBox* TLancamentosLote::criarTipos(QRadioButton** transformacao) {
 
 void TLancamentosLote::criarPesquisa(const QString& dica, OrigemEstoque origem) {
     Pesquisa = new TGradeEstoque(this, dica, sessao_.pesquisaAposEnter, [this, origem](const QString& texto) {
-        return PesquisarEstoque(dm_, origem, tipo(), texto);
+        return AbrirEstoque(dm_, origem, tipo(), texto);
     });
     corpo_->addWidget(Pesquisa, 2);
 }
