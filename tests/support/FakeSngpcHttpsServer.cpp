@@ -1,5 +1,6 @@
 #include "support/FakeSngpcHttpsServer.h"
 
+#include "support/EscutaTls.h"
 #include "support/FakeSngpcServer.h"
 
 #include <arpa/inet.h>
@@ -20,33 +21,12 @@
 namespace testsupport {
 
 FakeSngpcHttpsServer::FakeSngpcHttpsServer(const CertificadoTeste& c) {
-    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
-    BIO* bc = BIO_new_mem_buf(c.certificadoPem.constData(), int(c.certificadoPem.size()));
-    BIO* bk = BIO_new_mem_buf(c.chavePem.constData(), int(c.chavePem.size()));
-    X509* x = PEM_read_bio_X509(bc, nullptr, nullptr, nullptr);
-    EVP_PKEY* k = PEM_read_bio_PrivateKey(bk, nullptr, nullptr, nullptr);
-    const bool ok = ctx && x && k && SSL_CTX_use_certificate(ctx, x) == 1 && SSL_CTX_use_PrivateKey(ctx, k) == 1;
-    X509_free(x);
-    EVP_PKEY_free(k);
-    BIO_free(bc);
-    BIO_free(bk);
-    if (!ok) {
-        SSL_CTX_free(ctx);
-        throw std::runtime_error("TLS context of the fake SNGPC HTTPS server not created");
-    }
-    SSL_CTX_set_num_tickets(ctx, 0);
-    ctx_ = ctx;
-
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd_, 8) != 0 || ::pipe2(wakePipe_, O_CLOEXEC) != 0)
-        throw std::runtime_error("fake SNGPC HTTPS server: listen on 127.0.0.1 failed");
-    socklen_t len = sizeof addr;
-    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+    ctx_ = ContextoTlsServidor(c, "fake SNGPC HTTPS server");
+    const EscutaLocal e = AbrirEscutaLocal("fake SNGPC HTTPS server");
+    listenFd_ = e.fd;
+    wakePipe_[0] = e.acordar[0];
+    wakePipe_[1] = e.acordar[1];
+    port_ = e.porta;
     thread_ = std::thread([this] { run(); });
 }
 
@@ -54,10 +34,7 @@ FakeSngpcHttpsServer::~FakeSngpcHttpsServer() {
     char c = 'x';
     [[maybe_unused]] auto n = ::write(wakePipe_[1], &c, 1);
     thread_.join();
-    ::close(listenFd_);
-    ::close(wakePipe_[0]);
-    ::close(wakePipe_[1]);
-    SSL_CTX_free(static_cast<SSL_CTX*>(ctx_));
+    FecharEscutaLocal(listenFd_, wakePipe_, ctx_);
 }
 
 QString FakeSngpcHttpsServer::host() const {
