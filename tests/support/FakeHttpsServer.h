@@ -3,11 +3,12 @@
 // It runs on its own thread, answers each connection's one request from a table of paths, and
 // records the request line and headers. Unknown paths answer 404.
 
+#include "support/EscutaTls.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace testsupport {
@@ -17,14 +18,11 @@ struct HttpsRequest {
     QMap<QByteArray, QByteArray> headers;  // names in lower case
 };
 
-class FakeHttpsServer {
+class FakeHttpsServer : public ServidorTlsLocal {
 public:
     FakeHttpsServer();
-    ~FakeHttpsServer();
-    FakeHttpsServer(const FakeHttpsServer&) = delete;
-    FakeHttpsServer& operator=(const FakeHttpsServer&) = delete;
+    ~FakeHttpsServer() override;
 
-    quint16 port() const { return port_; }
     QString baseUrl() const;             // "https://127.0.0.1:PORT"
     QString arquivoCertificado() const;  // the certificate to trust (PEM)
 
@@ -32,14 +30,8 @@ public:
     std::vector<HttpsRequest> requests() const;
 
 private:
-    void run();
-    void serve(int fd);
+    QByteArray responder(const HttpRequest& req) override;
 
-    int listenFd_ = -1;
-    int wakePipe_[2] = {-1, -1};
-    quint16 port_ = 0;
-    void* ctx_ = nullptr;
-    std::thread thread_;
     mutable std::mutex mutex_;
     QMap<QByteArray, QByteArray> arquivos_;
     std::vector<HttpsRequest> requests_;

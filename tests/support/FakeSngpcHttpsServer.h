@@ -5,25 +5,22 @@
 // ends the handshake and is counted, with no request recorded.
 
 #include "support/CertificadoTeste.h"
+#include "support/EscutaTls.h"
 #include "support/FakeHttpServer.h"
 
 #include <QString>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace testsupport {
 
-class FakeSngpcHttpsServer {
+class FakeSngpcHttpsServer : public ServidorTlsLocal {
 public:
     explicit FakeSngpcHttpsServer(const CertificadoTeste& certificado);
-    ~FakeSngpcHttpsServer();
-    FakeSngpcHttpsServer(const FakeSngpcHttpsServer&) = delete;
-    FakeSngpcHttpsServer& operator=(const FakeSngpcHttpsServer&) = delete;
+    ~FakeSngpcHttpsServer() override;
 
-    quint16 port() const { return port_; }
     QString host() const;  // "127.0.0.1:PORT", as SNGPCHost holds it
     QString url() const;   // "https://127.0.0.1:PORT/webservice/sngpc.asmx"
 
@@ -37,14 +34,9 @@ public:
     int waitHandshakesRefused(int n) const;
 
 private:
-    void run();
-    void serve(int fd);
+    QByteArray responder(const HttpRequest& req) override;
+    void recusado() override;
 
-    int listenFd_ = -1;
-    int wakePipe_[2] = {-1, -1};
-    quint16 port_ = 0;
-    void* ctx_ = nullptr;
-    std::thread thread_;
     mutable std::mutex mutex_;
     mutable std::condition_variable refusedCv_;
     std::deque<QByteArray> script_;
