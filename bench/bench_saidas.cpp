@@ -72,26 +72,50 @@ const bench::Registro saidas("saidas", [](bench::Contexto& c) {
     }
     dm->Executar(QStringLiteral("SET STATISTICS INDEX ESTOQUEANVISA_IDX1"));
 
-    // One keystroke: the search of the box and the grid model the window fills with its rows.
+    // One keystroke: the search of the box (its rows kept between keystrokes, the database asked
+    // whether they changed) and the grid model the window fills with its rows.
     GridModel modelo;
     modelo.setColumns(movements::ColunasEstoque(QStringLiteral("M")) << QStringLiteral("IDX"));
     struct Caso {
         const char* nome;
         const char* texto;
     };
+    movements::PesquisaEstoque pesquisa(movements::OrigemEstoque::Saidas);
+    const auto buscar = [&](const QString& texto) {
+        std::vector<movements::LinhaEstoque> r;
+        const auto leitor = pesquisa.abrir(*dm, QStringLiteral("M"), texto);
+        while (leitor->ler(1000, r)) {
+        }
+        QList<QVariantList> rows;
+        rows.reserve(static_cast<qsizetype>(r.size()));
+        for (size_t i = 0; i < r.size(); ++i)
+            rows << (movements::ValoresLinha(movements::LinhaSaida(r[i])) << static_cast<int>(i));
+        modelo.setRows(std::move(rows));
+        return r.size();
+    };
     for (const Caso& k : {Caso{"empty", ""}, Caso{"letter", "C"}, Caso{"name", "CLONAZEPAM 12"},
                           Caso{"code", "78900000123"}, Caso{"batch", "L5"}}) {
         size_t linhas = 0;
-        const double ms = bench::medianaMs(7, [&] {
-            const auto r = movements::PesquisarEstoqueSaida(*dm, QStringLiteral("M"), QString::fromLatin1(k.texto));
-            QList<QVariantList> rows;
-            rows.reserve(static_cast<qsizetype>(r.size()));
-            for (size_t i = 0; i < r.size(); ++i) rows << (movements::ValoresLinha(r[i]) << static_cast<int>(i));
-            modelo.setRows(std::move(rows));
-            linhas = r.size();
-        });
+        const double ms = bench::medianaMs(7, [&] { linhas = buscar(QString::fromLatin1(k.texto)); });
         c.figura(QStringLiteral("saidas_search_%1").arg(QLatin1String(k.nome)), ms, QStringLiteral("ms"));
         c.figura(QStringLiteral("saidas_search_%1_rows").arg(QLatin1String(k.nome)), static_cast<double>(linhas),
+                 QStringLiteral("rows"));
+    }
+    // The first keystroke after another terminal changed the stock: every row read again.
+    {
+        std::vector<double> tempos;
+        size_t linhas = 0;
+        for (int i = 0; i < 7; ++i) {
+            dm->Executar(QStringLiteral("UPDATE ESTOQUEANVISA SET QUANTIDADE = QUANTIDADE WHERE LOTE = 'L1' "
+                                        "AND CODIGOPRODUTO = :C"),
+                         {{"C", codigo(1)}});
+            tempos.push_back(bench::tempoMs([&] { linhas = buscar(QStringLiteral("CLONAZEPAM 12")); }));
+        }
+        std::sort(tempos.begin(), tempos.end());
+        c.figura(QStringLiteral("saidas_search_after_stock_change"), tempos[tempos.size() / 2], QStringLiteral("ms"));
+        c.figura(QStringLiteral("saidas_search_after_stock_change_rows_read"), static_cast<double>(estoques),
+                 QStringLiteral("rows"));
+        c.figura(QStringLiteral("saidas_search_after_stock_change_rows"), static_cast<double>(linhas),
                  QStringLiteral("rows"));
     }
 

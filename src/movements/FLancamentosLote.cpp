@@ -62,9 +62,9 @@ QGroupBox* TLancamentosLote::criarTipos(QRadioButton** transformacao) {
 }
 
 void TLancamentosLote::criarPesquisa(const QString& dica, OrigemEstoque origem) {
-    Pesquisa = new TGradeEstoque(this, dica, sessao_.pesquisaAposEnter, [this, origem](const QString& texto) {
-        return AbrirEstoque(dm_, origem, tipo(), texto);
-    });
+    pesquisaEstoque_ = std::make_unique<PesquisaEstoque>(origem);
+    Pesquisa = new TGradeEstoque(this, dica, sessao_.pesquisaAposEnter,
+                                 [this](const QString& texto) { return pesquisaEstoque_->abrir(dm_, tipo(), texto); });
     corpo_->addWidget(Pesquisa, 2);
 }
 
@@ -280,8 +280,8 @@ void TLancamentosLote::gravarItens(const std::function<bool(QString*)>& gravar, 
     limpar();
     mostrarItens();
     reiniciarItem();
-    Pesquisa->Pesquisar();
     Dialogs::instance().information(this, titulo_, sucesso);
+    Pesquisa->Pesquisar();
     Pesquisa->EdtPesquisa->setFocus();
 }
 

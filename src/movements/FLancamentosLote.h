@@ -12,6 +12,7 @@
 #include <QVariantList>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 
 class GridModel;
@@ -128,6 +129,7 @@ protected:
 
 private:
     QRadioButton* rbTransformacao_ = nullptr;
+    std::unique_ptr<PesquisaEstoque> pesquisaEstoque_;
     QTableView* lista_ = nullptr;
     GridModel* modelo_ = nullptr;
     int colunaIndice_ = 0;

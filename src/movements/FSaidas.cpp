@@ -559,7 +559,7 @@ void TSaidas::Pesquisar() {
     linhas_.clear();
     std::shared_ptr<LeitorEstoque> leitor;
     try {
-        leitor = AbrirEstoque(dm_, OrigemEstoque::Saidas, t, edtPesquisa->text());
+        leitor = pesquisaEstoque_.abrir(dm_, t, edtPesquisa->text());
     } catch (const fb::Error& e) {
         Dialogs::instance().error(this, kTitulo, e.message());
     }
@@ -778,7 +778,7 @@ void TSaidas::reiniciar() {
     atualizarItens();
     reiniciarEntradaItem();
     aplicarRegrasTipo();
-    if (paginaItens()) Pesquisar();
+    // The stock grid is searched again when the items page shows.
     paginas_->setCurrentIndex(0);
 }
 

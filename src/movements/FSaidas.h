@@ -120,6 +120,7 @@ private:
     QString estadoFarmacia_;
     QDate hoje_;
     QStackedWidget* paginas_ = nullptr;
+    PesquisaEstoque pesquisaEstoque_{OrigemEstoque::Saidas};
     GridModel* modeloEstoque_ = nullptr;
     GridModel* modeloItens_ = nullptr;
     std::vector<LinhaEstoqueSaida> linhas_;

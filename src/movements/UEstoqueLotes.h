@@ -5,11 +5,11 @@
 #include "data/fb/Firebird.h"
 
 #include <QString>
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace data {
-class LeituraParcial;
 class TDatacliente;
 }  // namespace data
 
@@ -37,21 +37,39 @@ struct LinhaEstoque {
     double fatorCorrecao = 1;  // "I" only
 };
 
+struct EstoqueCarregado;
+
 // Reads the rows of a stock search a page at a time, in name and batch order.
 class LeitorEstoque {
 public:
-    LeitorEstoque(OrigemEstoque origem, QString tipo, std::shared_ptr<data::LeituraParcial> leitura);
+    LeitorEstoque(std::shared_ptr<const EstoqueCarregado> estoque, std::vector<int> linhas);
     // Appends up to n rows; false once the last row has been read.
     bool ler(int n, std::vector<LinhaEstoque>& saida);
 
 private:
-    OrigemEstoque origem_;
-    QString tipo_;
-    std::shared_ptr<data::LeituraParcial> leitura_;
+    std::shared_ptr<const EstoqueCarregado> estoque_;
+    std::vector<int> linhas_;
+    size_t proxima_ = 0;
 };
 
-// The stock rows of a kind whose name contains the text, or whose code, registration or batch
-// match it (an empty text lists every row). The text is a bound parameter.
+// The stock search of one screen. The rows of a kind stay in memory between keystrokes; each
+// search first asks the database whether the stock, products, raw materials or laboratories
+// changed since they were read (a summary of their committed rows) and reads them again only
+// then, so a keystroke never shows a stock the database no longer has. The text is matched as
+// the database matches it.
+class PesquisaEstoque {
+public:
+    explicit PesquisaEstoque(OrigemEstoque origem) : origem_(origem) {}
+    // The stock rows of a kind whose name contains the text, or whose code, registration or batch
+    // match it (an empty text lists every row).
+    std::unique_ptr<LeitorEstoque> abrir(data::TDatacliente& dm, const QString& tipo, const QString& texto);
+
+private:
+    OrigemEstoque origem_;
+    std::map<QString, std::shared_ptr<const EstoqueCarregado>> carregados_;
+};
+
+// One search with nothing kept (the rows are read for it alone).
 std::unique_ptr<LeitorEstoque> AbrirEstoque(data::TDatacliente& dm, OrigemEstoque origem, const QString& tipo,
                                             const QString& texto);
 // The same rows, all read at once.

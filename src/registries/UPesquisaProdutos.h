@@ -3,6 +3,7 @@
 // NF-e import uses it to map an invoice line to a product.
 
 #include "registries/FJanelaPesquisa.h"
+#include "registries/UProdutos.h"
 
 #include <optional>
 
@@ -30,6 +31,7 @@ protected:
 
 private:
     data::TDatacliente& dm_;
+    PesquisaListaProdutos pesquisa_;
 };
 
 struct ProdutoEscolhido {

@@ -1,7 +1,12 @@
 #include "registries/UProdutos.h"
 
 #include "common/Mascaras.h"
+#include "data/PesquisaMemoria.h"
 #include "data/UDatacliente.h"
+
+#include <QHash>
+#include <algorithm>
+#include <map>
 
 #include <QStringList>
 
@@ -243,6 +248,86 @@ std::shared_ptr<data::LeituraParcial> AbrirListaProdutos(data::TDatacliente& dm,
     QVariantMap p;
     const QString sql = sqlListaProdutos(texto, p);
     return dm.AbrirParcial(sql, p);
+}
+
+struct PesquisaListaProdutos::Carga {
+    data::AssinaturaTabelas assinatura;
+    std::vector<fb::Row> linhas;  // by product name (no name first) and code
+    struct Chaves {
+        QString codigo;
+        QString nome;           // the product's name upper-cased as the database does
+        QStringList registros;  // of its stock rows
+    };
+    std::vector<Chaves> chaves;
+};
+
+std::vector<fb::Row> PesquisaListaProdutos::pesquisar(data::TDatacliente& dm, const QString& texto) {
+    const auto assinatura = data::AssinaturaTabelas::ler(dm, {"PRODUTOS", "LABORATORIOS", "ESTOQUEANVISA"});
+    if (!carga_ || !(carga_->assinatura == assinatura)) {
+        carga_.reset();
+        auto c = std::make_shared<Carga>();
+        c->assinatura = assinatura;
+        // Codes compare as the database compares them: trailing spaces do not count.
+        const auto chave = [](QString s) {
+            while (s.endsWith(u' ')) s.chop(1);
+            return s;
+        };
+        std::map<qint64, QString> laboratorios;
+        for (const fb::Row& r : dm.Consultar(QStringLiteral("SELECT CODIGO, NOME FROM LABORATORIOS")))
+            if (!r.at(1).isNull()) laboratorios.emplace(r.at(0).toLongLong(), r.at(1).toString());
+        struct Estoque {
+            qint64 milesimos = 0;
+            QStringList registros;
+        };
+        QHash<QString, Estoque> estoques;
+        for (const fb::Row& r : dm.Consultar(QStringLiteral("SELECT CODIGOPRODUTO, REGISTROMS, "
+                                                            "SUM(COALESCE(QUANTIDADE, 0)) FROM ESTOQUEANVISA "
+                                                            "GROUP BY CODIGOPRODUTO, REGISTROMS"))) {
+            Estoque& e = estoques[chave(r.at(0).toString())];
+            e.milesimos += fb::toDecimal(r.at(2), 3).value;
+            e.registros << r.at(1).toString();
+        }
+        const auto produtos = dm.Consultar(QStringLiteral(
+            "SELECT CODIGO, TRIM(COALESCE(PRODUTO, '') || ' ' || COALESCE(APRESENTACAO, '')), LABORATORIO, PRODUTO "
+            "FROM PRODUTOS"));
+        auto campos = std::make_shared<std::vector<fb::FieldInfo>>(5);
+        const char* const nomes[] = {"CODIGO", "PRODUTO", "LABORATORIO", "ESTOQUE", "NOME"};
+        for (size_t i = 0; i < 5; ++i) (*campos)[i].name = QString::fromLatin1(nomes[i]);
+        std::vector<int> ordem(produtos.size());
+        for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = static_cast<int>(i);
+        std::sort(ordem.begin(), ordem.end(), [&](int a, int b) {
+            const QVariant& x = produtos[size_t(a)].at(3);
+            const QVariant& y = produtos[size_t(b)].at(3);
+            if (x.isNull() != y.isNull()) return x.isNull();
+            if (const int c = data::CompararComoBanco(x.toString(), y.toString()); c) return c < 0;
+            return data::CompararComoBanco(produtos[size_t(a)].at(0).toString(), produtos[size_t(b)].at(0).toString()) <
+                   0;
+        });
+        c->linhas.reserve(produtos.size());
+        c->chaves.reserve(produtos.size());
+        for (const int i : ordem) {
+            const fb::Row& p = produtos[static_cast<size_t>(i)];
+            const auto lab = p.at(2).isNull() ? laboratorios.end() : laboratorios.find(p.at(2).toLongLong());
+            const Estoque e = estoques.value(chave(p.at(0).toString()));
+            c->linhas.emplace_back(
+                campos, QVariantList{p.at(0), p.at(1),
+                                     lab == laboratorios.end() ? QStringLiteral("NÃO CADASTRADO") : lab->second,
+                                     fb::toVariant(fb::Decimal{e.milesimos, 3}), p.at(3)});
+            c->chaves.push_back({p.at(0).toString(), data::MaiusculasBanco(p.at(3).toString()), e.registros});
+        }
+        carga_ = std::move(c);
+    }
+    if (texto.isEmpty()) return carga_->linhas;
+    const QString maiusculo = data::MaiusculasBanco(texto);
+    std::vector<fb::Row> r;
+    for (size_t i = 0; i < carga_->linhas.size(); ++i) {
+        const Carga::Chaves& k = carga_->chaves[i];
+        const bool registro = std::any_of(k.registros.begin(), k.registros.end(),
+                                          [&](const QString& s) { return data::CompararComoBanco(s, texto) == 0; });
+        if (data::CompararComoBanco(k.codigo, texto) == 0 || k.nome.contains(maiusculo) || registro)
+            r.push_back(carga_->linhas[i]);
+    }
+    return r;
 }
 
 }  // namespace registries

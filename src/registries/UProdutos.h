@@ -90,4 +90,17 @@ std::vector<fb::Row> PesquisarListaProdutos(data::TDatacliente& dm, const QStrin
 // The same rows, read a page at a time.
 std::shared_ptr<data::LeituraParcial> AbrirListaProdutos(data::TDatacliente& dm, const QString& texto);
 
+// The product list of a search window kept in memory between keystrokes: each search first asks
+// the database whether products, laboratories or stock changed since they were read (a summary of
+// their committed rows) and reads them again only then. Same rows and order as
+// PesquisarListaProdutos.
+class PesquisaListaProdutos {
+public:
+    std::vector<fb::Row> pesquisar(data::TDatacliente& dm, const QString& texto);
+
+private:
+    struct Carga;
+    std::shared_ptr<const Carga> carga_;
+};
+
 }  // namespace registries
