@@ -71,15 +71,17 @@ struct EstoqueCarregado {
     std::vector<Chaves> chaves;        // of the same rows
 
     static std::shared_ptr<const EstoqueCarregado> ler(data::TDatacliente& dm, OrigemEstoque origem,
-                                                       const QString& tipo);
+                                                       const QString& tipo, data::AssinaturaTabelas assinatura);
     bool confere(size_t i, const QString& t, const QString& maiusculo, OrigemEstoque origem, bool insumo) const;
 };
 
 std::shared_ptr<const EstoqueCarregado> EstoqueCarregado::ler(data::TDatacliente& dm, OrigemEstoque origem,
-                                                              const QString& tipo) {
+                                                              const QString& tipo,
+                                                              data::AssinaturaTabelas assinatura) {
     auto e = std::make_shared<EstoqueCarregado>();
-    // The summary first: a change committed while the rows are read makes the next search read them again.
-    e->assinatura = assinaturaDoTipo(dm, tipo);
+    // The summary is read before the rows: a change committed meanwhile makes the next search read
+    // them again.
+    e->assinatura = std::move(assinatura);
     const auto linhas = dm.Consultar(consulta(origem, tipo));
     const bool insumo = tipo == QLatin1String("I");
     std::map<qint64, QString> laboratorios;
@@ -171,9 +173,10 @@ std::unique_ptr<LeitorEstoque> PesquisaEstoque::abrir(data::TDatacliente& dm, co
     if (origem_ == OrigemEstoque::Transferencias && kind == QLatin1String("T"))
         return std::make_unique<LeitorEstoque>(nullptr, std::vector<int>{});
     auto& carregado = carregados_[kind];
-    if (!carregado || !(carregado->assinatura == assinaturaDoTipo(dm, kind))) {
+    auto assinatura = assinaturaDoTipo(dm, kind);
+    if (!carregado || !(carregado->assinatura == assinatura)) {
         carregado.reset();
-        carregado = EstoqueCarregado::ler(dm, origem_, kind);
+        carregado = EstoqueCarregado::ler(dm, origem_, kind, std::move(assinatura));
     }
     // Search texts longer than any searched column cannot match.
     QString t = texto.trimmed();
