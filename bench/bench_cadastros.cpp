@@ -8,6 +8,7 @@
 #include "data/Sessao.h"
 #include "data/UDatacliente.h"
 #include "registries/FCadProduto.h"
+#include "registries/FPesqGuia.h"
 #include "registries/UPesquisaProdutos.h"
 #include "registries/UProdutos.h"
 #include "registries/UReferencias.h"
@@ -76,6 +77,18 @@ const bench::Registro pesquisa("cadastros_pesquisa", [](bench::Contexto& c) {
     auto dm = novoBanco(pasta);
     const int produtos = 30000;
     const int estoques = 20000;
+    // The pharmacy guide of the medicine lookup: 30,000 reference lines, imported before the
+    // products (the import empties the program's own product table).
+    {
+        QByteArray texto;
+        for (int i = 0; i < produtos; ++i) texto += linhaMedicamento(i).toLatin1() + "\r\n";
+        QFile f(QDir(pasta).filePath(QStringLiteral("MEDICAMENTOS.TXT")));
+        f.open(QIODevice::WriteOnly);
+        f.write(texto);
+        f.close();
+        const auto r = registries::ImportarGuiaFarmacia(*dm, f.fileName());
+        if (r.gravadas != produtos) throw std::runtime_error("the guide was not imported");
+    }
     {
         fb::Transaction t(dm->IBVordane());
         fb::Statement p(
@@ -171,6 +184,23 @@ const bench::Registro pesquisa("cadastros_pesquisa", [](bench::Contexto& c) {
             c.figura(nome, tempos[tempos.size() / 2], QStringLiteral("ms"));
             c.figura(nome + QStringLiteral("_rows"),
                      static_cast<double>(registries::PesquisarListaProdutos(*dm, texto).size()),
+                     QStringLiteral("rows"));
+            c.figura(nome + QStringLiteral("_rows_in_grid"), janela.Modelo->rowCount(), QStringLiteral("rows"));
+        }
+    }
+    {
+        registries::TFrmPesqGuia janela(nullptr, *dm, sessao, registries::ModoGuia::Produto);
+        bench::mostrar(&janela);
+        for (const QString& texto : {QStringLiteral("C"), QStringLiteral("AZI")}) {
+            std::vector<double> tempos;
+            for (int i = 0; i < 7; ++i) {
+                bench::preparar(janela.EdtPesquisa, texto.chopped(1));
+                tempos.push_back(bench::teclaAteGrade(janela.EdtPesquisa, texto.back(), janela.Grade));
+            }
+            std::sort(tempos.begin(), tempos.end());
+            const QString nome = QStringLiteral("guia_window_key_%1").arg(texto);
+            c.figura(nome, tempos[tempos.size() / 2], QStringLiteral("ms"));
+            c.figura(nome + QStringLiteral("_rows"), static_cast<double>(registries::PesquisarGuia(*dm, texto).size()),
                      QStringLiteral("rows"));
             c.figura(nome + QStringLiteral("_rows_in_grid"), janela.Modelo->rowCount(), QStringLiteral("rows"));
         }

@@ -76,8 +76,7 @@ struct EstoqueCarregado {
 };
 
 std::shared_ptr<const EstoqueCarregado> EstoqueCarregado::ler(data::TDatacliente& dm, OrigemEstoque origem,
-                                                              const QString& tipo,
-                                                              data::AssinaturaTabelas assinatura) {
+                                                              const QString& tipo, data::AssinaturaTabelas assinatura) {
     auto e = std::make_shared<EstoqueCarregado>();
     // The summary is read before the rows: a change committed meanwhile makes the next search read
     // them again.

@@ -53,16 +53,18 @@ GridModel::Source TJanelaPesquisa::carregarParcial(const QString& texto) {
     QList<int> indices;
     for (int c = 0; c < Modelo->columnCount(); ++c)
         indices << (linhas->empty() ? -1 : linhas->front().indexOf(Modelo->columnName(c)));
-    return [linhas, indices, lidas = size_t(0)](QList<QVariantList>& dados, int n) mutable {
-        const size_t fim = std::min(linhas->size(), lidas + static_cast<size_t>(n));
-        for (; lidas < fim; ++lidas) {
-            const fb::Row& r = (*linhas)[lidas];
+    // The position is shared: the grid runs copies of its source.
+    auto lidas = std::make_shared<size_t>(0);
+    return [linhas, indices, lidas](QList<QVariantList>& dados, int n) {
+        const size_t fim = std::min(linhas->size(), *lidas + static_cast<size_t>(std::max(n, 0)));
+        for (; *lidas < fim; ++*lidas) {
+            const fb::Row& r = (*linhas)[*lidas];
             QVariantList v;
             v.reserve(indices.size());
             for (int i : indices) v << (i < 0 ? QVariant() : r.at(i));
             dados << std::move(v);
         }
-        return lidas < linhas->size();
+        return *lidas < linhas->size();
     };
 }
 

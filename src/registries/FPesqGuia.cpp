@@ -29,7 +29,7 @@ TFrmPesqGuia::TFrmPesqGuia(QWidget* pai, data::TDatacliente& dm, const data::Ses
 }
 
 std::vector<fb::Row> TFrmPesqGuia::carregar(const QString& texto) {
-    return PesquisarGuia(dm_, texto);
+    return pesquisa_.pesquisar(dm_, texto);
 }
 
 ItemGuia TFrmPesqGuia::itemAtual() const {

@@ -4,6 +4,7 @@
 // fill an inventory line.
 
 #include "registries/FJanelaPesquisa.h"
+#include "registries/UProdutos.h"
 
 #include <optional>
 
@@ -41,6 +42,7 @@ protected:
 private:
     data::TDatacliente& dm_;
     ModoGuia modo_;
+    PesquisaGuia pesquisa_;
 };
 
 // Shows the lookup modally; the chosen row, or nothing.

@@ -8,8 +8,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <algorithm>
-#include <memory>
 
 namespace registries {
 
@@ -32,17 +30,6 @@ TFrmPesquisaProdutos::TFrmPesquisaProdutos(QWidget* pai, data::TDatacliente& dm,
 
 std::vector<fb::Row> TFrmPesquisaProdutos::carregar(const QString& texto) {
     return pesquisa_.pesquisar(dm_, texto);
-}
-
-GridModel::Source TFrmPesquisaProdutos::carregarParcial(const QString& texto) {
-    // CODIGO, PRODUTO, LABORATORIO, ESTOQUE of the rows kept in memory, a page at a time.
-    auto linhas = std::make_shared<const std::vector<fb::Row>>(pesquisa_.pesquisar(dm_, texto));
-    auto proxima = std::make_shared<size_t>(0);
-    return [linhas, proxima](QList<QVariantList>& saida, int n) {
-        const size_t fim = std::min(linhas->size(), *proxima + static_cast<size_t>(std::max(n, 0)));
-        for (; *proxima < fim; ++*proxima) saida << linhas->at(*proxima).values().mid(0, 4);
-        return *proxima < linhas->size();
-    };
 }
 
 void TFrmPesquisaProdutos::BtnSelecionarClick() {

@@ -26,7 +26,6 @@ public:
 
 protected:
     std::vector<fb::Row> carregar(const QString& texto) override;
-    GridModel::Source carregarParcial(const QString& texto) override;
     void gradeEnter() override { BtnSelecionarClick(); }
 
 private:

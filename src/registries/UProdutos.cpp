@@ -244,90 +244,160 @@ std::vector<fb::Row> PesquisarListaProdutos(data::TDatacliente& dm, const QStrin
     return dm.Consultar(sql, p);
 }
 
-std::shared_ptr<data::LeituraParcial> AbrirListaProdutos(data::TDatacliente& dm, const QString& texto) {
-    QVariantMap p;
-    const QString sql = sqlListaProdutos(texto, p);
-    return dm.AbrirParcial(sql, p);
-}
-
-struct PesquisaListaProdutos::Carga {
-    data::AssinaturaTabelas assinatura;
-    std::vector<fb::Row> linhas;  // by product name (no name first) and code
+// The rows of a product list kept in memory, with what its search matches as the database would:
+// the code (equal), the product's name (containing) and the registrations of the product's stock
+// rows (equal). By name (no name first), then code.
+struct ListaCarregada {
     struct Chaves {
         QString codigo;
-        QString nome;           // the product's name upper-cased as the database does
-        QStringList registros;  // of its stock rows
+        QString nome;  // upper-cased as the database does
+        QStringList registros;
     };
+    data::AssinaturaTabelas assinatura;
+    std::vector<fb::Row> linhas;
     std::vector<Chaves> chaves;
+
+    // `nome` is the product's name as read (NULL sorts first).
+    void adicionar(fb::Row linha, const QVariant& nome, QStringList registros) {
+        nomes_.push_back(nome);
+        chaves.push_back({linha.at(0).toString(), data::MaiusculasBanco(nome.toString()), std::move(registros)});
+        linhas.push_back(std::move(linha));
+    }
+    void ordenar() {
+        std::vector<int> ordem(linhas.size());
+        for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = static_cast<int>(i);
+        std::sort(ordem.begin(), ordem.end(), [&](int a, int b) {
+            const QVariant& x = nomes_[size_t(a)];
+            const QVariant& y = nomes_[size_t(b)];
+            if (x.isNull() != y.isNull()) return x.isNull();
+            if (const int c = data::CompararComoBanco(x.toString(), y.toString()); c) return c < 0;
+            return data::CompararComoBanco(chaves[size_t(a)].codigo, chaves[size_t(b)].codigo) < 0;
+        });
+        std::vector<fb::Row> l;
+        std::vector<Chaves> k;
+        l.reserve(ordem.size());
+        k.reserve(ordem.size());
+        for (const int i : ordem) {
+            l.push_back(std::move(linhas[size_t(i)]));
+            k.push_back(std::move(chaves[size_t(i)]));
+        }
+        linhas = std::move(l);
+        chaves = std::move(k);
+        nomes_.clear();
+    }
+    std::vector<fb::Row> filtrar(const QString& texto) const {
+        if (texto.isEmpty()) return linhas;
+        const QString maiusculo = data::MaiusculasBanco(texto);
+        const auto igual = [&](const QString& s) { return data::CompararComoBanco(s, texto) == 0; };
+        std::vector<fb::Row> r;
+        for (size_t i = 0; i < linhas.size(); ++i) {
+            const Chaves& k = chaves[i];
+            if (igual(k.codigo) || k.nome.contains(maiusculo) ||
+                std::any_of(k.registros.begin(), k.registros.end(), igual))
+                r.push_back(linhas[i]);
+        }
+        return r;
+    }
+
+private:
+    std::vector<QVariant> nomes_;
 };
 
+namespace {
+
+// Codes compare as the database compares them: trailing spaces do not count.
+QString chaveCodigo(QString s) {
+    while (s.endsWith(u' ')) s.chop(1);
+    return s;
+}
+
+std::map<qint64, QString> laboratorios(data::TDatacliente& dm) {
+    std::map<qint64, QString> r;
+    for (const fb::Row& l : dm.Consultar(QStringLiteral("SELECT CODIGO, NOME FROM LABORATORIOS")))
+        if (!l.at(1).isNull()) r.emplace(l.at(0).toLongLong(), l.at(1).toString());
+    return r;
+}
+
+// The stock of each product: its registrations and the sum of its quantities in thousandths.
+struct EstoqueProduto {
+    qint64 milesimos = 0;
+    QStringList registros;
+};
+QHash<QString, EstoqueProduto> estoquePorProduto(data::TDatacliente& dm) {
+    QHash<QString, EstoqueProduto> r;
+    for (const fb::Row& l :
+         dm.Consultar(QStringLiteral("SELECT CODIGOPRODUTO, REGISTROMS, SUM(COALESCE(QUANTIDADE, 0)) "
+                                     "FROM ESTOQUEANVISA GROUP BY CODIGOPRODUTO, REGISTROMS"))) {
+        EstoqueProduto& e = r[chaveCodigo(l.at(0).toString())];
+        e.milesimos += fb::toDecimal(l.at(2), 3).value;
+        e.registros << l.at(1).toString();
+    }
+    return r;
+}
+
+std::shared_ptr<const std::vector<fb::FieldInfo>> campos(std::initializer_list<const char*> nomes) {
+    auto c = std::make_shared<std::vector<fb::FieldInfo>>();
+    for (const char* n : nomes) c->emplace_back().name = QString::fromLatin1(n);
+    return c;
+}
+
+}  // namespace
+
 std::vector<fb::Row> PesquisaListaProdutos::pesquisar(data::TDatacliente& dm, const QString& texto) {
-    const auto assinatura = data::AssinaturaTabelas::ler(dm, {"PRODUTOS", "LABORATORIOS", "ESTOQUEANVISA"});
+    auto assinatura = data::AssinaturaTabelas::ler(dm, {"PRODUTOS", "LABORATORIOS", "ESTOQUEANVISA"});
     if (!carga_ || !(carga_->assinatura == assinatura)) {
         carga_.reset();
-        auto c = std::make_shared<Carga>();
-        c->assinatura = assinatura;
-        // Codes compare as the database compares them: trailing spaces do not count.
-        const auto chave = [](QString s) {
-            while (s.endsWith(u' ')) s.chop(1);
-            return s;
-        };
-        std::map<qint64, QString> laboratorios;
-        for (const fb::Row& r : dm.Consultar(QStringLiteral("SELECT CODIGO, NOME FROM LABORATORIOS")))
-            if (!r.at(1).isNull()) laboratorios.emplace(r.at(0).toLongLong(), r.at(1).toString());
-        struct Estoque {
-            qint64 milesimos = 0;
-            QStringList registros;
-        };
-        QHash<QString, Estoque> estoques;
-        for (const fb::Row& r : dm.Consultar(QStringLiteral("SELECT CODIGOPRODUTO, REGISTROMS, "
-                                                            "SUM(COALESCE(QUANTIDADE, 0)) FROM ESTOQUEANVISA "
-                                                            "GROUP BY CODIGOPRODUTO, REGISTROMS"))) {
-            Estoque& e = estoques[chave(r.at(0).toString())];
-            e.milesimos += fb::toDecimal(r.at(2), 3).value;
-            e.registros << r.at(1).toString();
-        }
+        auto c = std::make_shared<ListaCarregada>();
+        c->assinatura = std::move(assinatura);
+        const auto labs = laboratorios(dm);
+        const auto estoques = estoquePorProduto(dm);
         const auto produtos = dm.Consultar(QStringLiteral(
             "SELECT CODIGO, TRIM(COALESCE(PRODUTO, '') || ' ' || COALESCE(APRESENTACAO, '')), LABORATORIO, PRODUTO "
             "FROM PRODUTOS"));
-        auto campos = std::make_shared<std::vector<fb::FieldInfo>>(5);
-        const char* const nomes[] = {"CODIGO", "PRODUTO", "LABORATORIO", "ESTOQUE", "NOME"};
-        for (size_t i = 0; i < 5; ++i) (*campos)[i].name = QString::fromLatin1(nomes[i]);
-        std::vector<int> ordem(produtos.size());
-        for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = static_cast<int>(i);
-        std::sort(ordem.begin(), ordem.end(), [&](int a, int b) {
-            const QVariant& x = produtos[size_t(a)].at(3);
-            const QVariant& y = produtos[size_t(b)].at(3);
-            if (x.isNull() != y.isNull()) return x.isNull();
-            if (const int c = data::CompararComoBanco(x.toString(), y.toString()); c) return c < 0;
-            return data::CompararComoBanco(produtos[size_t(a)].at(0).toString(), produtos[size_t(b)].at(0).toString()) <
-                   0;
-        });
-        c->linhas.reserve(produtos.size());
-        c->chaves.reserve(produtos.size());
-        for (const int i : ordem) {
-            const fb::Row& p = produtos[static_cast<size_t>(i)];
-            const auto lab = p.at(2).isNull() ? laboratorios.end() : laboratorios.find(p.at(2).toLongLong());
-            const Estoque e = estoques.value(chave(p.at(0).toString()));
-            c->linhas.emplace_back(
-                campos, QVariantList{p.at(0), p.at(1),
-                                     lab == laboratorios.end() ? QStringLiteral("NÃO CADASTRADO") : lab->second,
-                                     fb::toVariant(fb::Decimal{e.milesimos, 3}), p.at(3)});
-            c->chaves.push_back({p.at(0).toString(), data::MaiusculasBanco(p.at(3).toString()), e.registros});
+        const auto colunas = campos({"CODIGO", "PRODUTO", "LABORATORIO", "ESTOQUE", "NOME"});
+        for (const fb::Row& p : produtos) {
+            const auto lab = p.at(2).isNull() ? labs.end() : labs.find(p.at(2).toLongLong());
+            const EstoqueProduto e = estoques.value(chaveCodigo(p.at(0).toString()));
+            c->adicionar(
+                fb::Row(colunas, {p.at(0), p.at(1), lab == labs.end() ? QStringLiteral("NÃO CADASTRADO") : lab->second,
+                                  fb::toVariant(fb::Decimal{e.milesimos, 3}), p.at(3)}),
+                p.at(3), e.registros);
         }
+        c->ordenar();
         carga_ = std::move(c);
     }
-    if (texto.isEmpty()) return carga_->linhas;
-    const QString maiusculo = data::MaiusculasBanco(texto);
-    std::vector<fb::Row> r;
-    for (size_t i = 0; i < carga_->linhas.size(); ++i) {
-        const Carga::Chaves& k = carga_->chaves[i];
-        const bool registro = std::any_of(k.registros.begin(), k.registros.end(),
-                                          [&](const QString& s) { return data::CompararComoBanco(s, texto) == 0; });
-        if (data::CompararComoBanco(k.codigo, texto) == 0 || k.nome.contains(maiusculo) || registro)
-            r.push_back(carga_->linhas[i]);
+    return carga_->filtrar(texto);
+}
+
+std::vector<fb::Row> PesquisaGuia::pesquisar(data::TDatacliente& dm, const QString& texto) {
+    auto assinatura =
+        data::AssinaturaTabelas::ler(dm, {"PRODUTOS", "TABELAGUIADAFARMACIA", "LABORATORIOS", "ESTOQUEANVISA"});
+    if (!carga_ || !(carga_->assinatura == assinatura)) {
+        carga_.reset();
+        auto c = std::make_shared<ListaCarregada>();
+        c->assinatura = std::move(assinatura);
+        const auto labs = laboratorios(dm);
+        const auto estoques = estoquePorProduto(dm);
+        const auto colunas = campos({"CODIGO", "PRODUTO", "APRESENTACAO", "REGMS", "LABORATORIO", "NOMELABORATORIO"});
+        const auto adicionar = [&](const fb::Row& r, bool produto) {
+            const auto lab = r.at(4).isNull() ? labs.end() : labs.find(r.at(4).toLongLong());
+            c->adicionar(fb::Row(colunas, {r.at(0), r.at(1), r.at(2), r.at(3), r.at(4),
+                                           lab == labs.end() ? QVariant() : QVariant(lab->second)}),
+                         r.at(1), produto ? estoques.value(chaveCodigo(r.at(0).toString())).registros : QStringList());
+        };
+        for (const fb::Row& r :
+             dm.Consultar(QStringLiteral("SELECT CODIGO, PRODUTO, APRESENTACAO, REGMS, LABORATORIO FROM PRODUTOS")))
+            adicionar(r, true);
+        // Guide rows whose bar code is not a product yet.
+        for (const fb::Row& r : dm.Consultar(
+                 QStringLiteral("SELECT G.CODIGODEBARRAS, G.PRODUTO, G.APRESENTACAO, G.REGISTROMS, G.LABORATORIO "
+                                "FROM TABELAGUIADAFARMACIA G WHERE NOT EXISTS (SELECT 1 FROM PRODUTOS P2 "
+                                "WHERE P2.CODIGO = G.CODIGODEBARRAS)")))
+            adicionar(r, false);
+        c->ordenar();
+        carga_ = std::move(c);
     }
-    return r;
+    return carga_->filtrar(texto);
 }
 
 }  // namespace registries

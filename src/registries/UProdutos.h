@@ -87,20 +87,28 @@ std::vector<fb::Row> PesquisarGuia(data::TDatacliente& dm, const QString& texto)
 // CODIGO, PRODUTO (name and presentation), LABORATORIO (name or "NÃO CADASTRADO"), ESTOQUE (exact):
 // code equal, name containing, or stock registration equal to the text (13 digits); by name.
 std::vector<fb::Row> PesquisarListaProdutos(data::TDatacliente& dm, const QString& texto);
-// The same rows, read a page at a time.
-std::shared_ptr<data::LeituraParcial> AbrirListaProdutos(data::TDatacliente& dm, const QString& texto);
 
 // The product list of a search window kept in memory between keystrokes: each search first asks
 // the database whether products, laboratories or stock changed since they were read (a summary of
 // their committed rows) and reads them again only then. Same rows and order as
 // PesquisarListaProdutos.
+struct ListaCarregada;
 class PesquisaListaProdutos {
 public:
     std::vector<fb::Row> pesquisar(data::TDatacliente& dm, const QString& texto);
 
 private:
-    struct Carga;
-    std::shared_ptr<const Carga> carga_;
+    std::shared_ptr<const ListaCarregada> carga_;
+};
+
+// The guide lookup the same way (the guide table is read again when it changes too): same rows and
+// order as PesquisarGuia.
+class PesquisaGuia {
+public:
+    std::vector<fb::Row> pesquisar(data::TDatacliente& dm, const QString& texto);
+
+private:
+    std::shared_ptr<const ListaCarregada> carga_;
 };
 
 }  // namespace registries

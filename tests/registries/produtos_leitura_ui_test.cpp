@@ -3,6 +3,7 @@
 #include "JanelaRegistroTeste.h"
 #include "common/GridModel.h"
 #include "registries/FCadProduto.h"
+#include "registries/FPesqGuia.h"
 #include "registries/UPesquisaProdutos.h"
 #include "registries/UProdutos.h"
 
@@ -96,6 +97,25 @@ TEST_F(ListaLongaProdutos, TheProductSearchReturnsTheRowChosenPastTheFirstPage) 
     QTest::keyClick(j.Grade, Qt::Key_Return);
     EXPECT_EQ(j.result(), QDialog::Accepted);
     EXPECT_EQ(j.codigo(), todos.at(Total - 2));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+}
+
+TEST_F(ListaLongaProdutos, TheGuideLookupReachesItsLastRowPastTheFirstPage) {
+    const QStringList todos = codigos(PesquisarGuia(*dm, "MEDICAMENTO"));
+    ASSERT_EQ(todos.size(), Total);
+    TFrmPesqGuia j(nullptr, *dm, sessao, ModoGuia::Produto);
+    testes::mostrar(j);
+    testes::digitar(j.EdtPesquisa, "MEDICAMENTO");
+    EXPECT_LT(j.Modelo->rowCount(), Total);
+    QTest::keyClick(j.EdtPesquisa, Qt::Key_Return);  // to the grid
+    ASSERT_TRUE(j.Grade->hasFocus());
+    QTest::keyClick(j.Grade, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(j.Modelo->rowCount(), Total);
+    QTest::keyClick(j.Grade, Qt::Key_Up);
+    EXPECT_EQ(j.itemAtual().codigo, todos.at(Total - 2));
+    QTest::keyClick(j.Grade, Qt::Key_Return);
+    EXPECT_EQ(j.result(), QDialog::Accepted);
+    EXPECT_EQ(j.itemAtual().codigo, todos.at(Total - 2));
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
 }
 

@@ -25,6 +25,17 @@ QStringList descrever(const std::vector<fb::Row>& linhas) {
     return r;
 }
 
+QStringList descreverGuia(const std::vector<fb::Row>& linhas) {
+    QStringList r;
+    for (const fb::Row& l : linhas) {
+        QStringList c;
+        for (const char* n : {"CODIGO", "PRODUTO", "APRESENTACAO", "REGMS", "LABORATORIO", "NOMELABORATORIO"})
+            c << l.value(n).toString();
+        r << c.join('|');
+    }
+    return r;
+}
+
 class ListaProdutosMemoria : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -70,6 +81,30 @@ protected:
                              {"7891", "1234567890999", "L1", "0.125"},
                              {"abc", "5555555555555", "X", "3"},
                              {"7895", "7777777777777", "Z", "0"}};
+        // Guide rows: one whose bar code is already a product (left out), a lower-case name, no name,
+        // a missing laboratory.
+        struct G {
+            const char* codigo;
+            const char* registro;
+            const char* produto;
+            int lab;
+        };
+        const G guia[] = {{"7891", "1234567890123", "REPETIDO", 1},
+                          {"2000000000017", "1000000000011",
+                           "á"
+                           "cido do guia",
+                           1},
+                          {"2000000000024", "1000000000022", nullptr, 99},
+                          {"2000000000031", "7777777777777", "ZETA GUIA", 0}};
+        for (const G& g : guia) {
+            dm->Executar(
+                "INSERT INTO TABELAGUIADAFARMACIA (CODIGODEBARRAS, REGISTROMS, PRODUTO, APRESENTACAO, "
+                "LABORATORIO) VALUES (:C, :R, :N, 'CX', :L)",
+                {{"C", latin1(g.codigo)},
+                 {"R", latin1(g.registro)},
+                 {"N", g.produto ? QVariant(latin1(g.produto)) : QVariant()},
+                 {"L", g.lab ? QVariant(g.lab) : QVariant()}});
+        }
         for (const E& e : estoque) {
             dm->Executar(
                 "INSERT INTO ESTOQUEANVISA (CODIGOPRODUTO, REGISTROMS, LOTE, QUANTIDADE) "
@@ -94,6 +129,7 @@ protected:
 
 TEST_F(ListaProdutosMemoria, SameRowsAsTheDatabase) {
     PesquisaListaProdutos p;
+    PesquisaGuia guia;
     const char* const textos[] = {"",
                                   "a",
                                   "\xc1",
@@ -121,8 +157,10 @@ TEST_F(ListaProdutosMemoria, SameRowsAsTheDatabase) {
         SCOPED_TRACE(("text '" + texto + "'").toStdString());
         const QStringList esperado = descrever(PesquisarListaProdutos(*dm, texto));
         EXPECT_EQ(descrever(p.pesquisar(*dm, texto)), esperado);
+        EXPECT_EQ(descreverGuia(guia.pesquisar(*dm, texto)), descreverGuia(PesquisarGuia(*dm, texto)));
         if (texto.isEmpty()) {
             ASSERT_EQ(esperado.size(), 7);
+            EXPECT_EQ(guia.pesquisar(*dm, texto).size(), 10u) << "7 products and 3 guide rows";
             EXPECT_EQ(esperado[0], "7893|" + latin1("SOLU\xc7\xc3O") + "|LAB UM|0.000") << "no product name first";
         }
     }
@@ -140,6 +178,18 @@ TEST_F(ListaProdutosMemoria, ReadsAgainWhatChanged) {
     EXPECT_EQ(descrever(p.pesquisar(*dm, "ZETA")),
               (QStringList{"7895|ZETA 1|LAB NOVO|4.000", "7892|ZETA B|NÃO CADASTRADO|0.000"}));
     EXPECT_EQ(descrever(p.pesquisar(*dm, "")), descrever(PesquisarListaProdutos(*dm, "")));
+
+    // The guide lookup follows its table, and a guide row that becomes a product shows once.
+    PesquisaGuia guia;
+    EXPECT_EQ(guia.pesquisar(*dm, "ZETA").size(), 3u);
+    outro->Executar(
+        "INSERT INTO TABELAGUIADAFARMACIA (CODIGODEBARRAS, REGISTROMS, PRODUTO) "
+        "VALUES ('2000000000048', '1000000000033', 'ZETA NOVA')");
+    EXPECT_EQ(descreverGuia(guia.pesquisar(*dm, "ZETA")), descreverGuia(PesquisarGuia(*dm, "ZETA")));
+    EXPECT_EQ(guia.pesquisar(*dm, "ZETA").size(), 4u);
+    outro->Executar("INSERT INTO PRODUTOS (CODIGO, PRODUTO) VALUES ('2000000000031', 'ZETA GUIA')");
+    EXPECT_EQ(descreverGuia(guia.pesquisar(*dm, "ZETA")), descreverGuia(PesquisarGuia(*dm, "ZETA")));
+    EXPECT_EQ(guia.pesquisar(*dm, "ZETA").size(), 4u);
 }
 
 }  // namespace
