@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -170,8 +171,9 @@ const bench::Registro pesquisa("cadastros_pesquisa", [](bench::Contexto& c) {
         }
         janela.chkMovimentados->setChecked(false);
     }
-    {
-        registries::TFrmPesquisaProdutos janela(nullptr, *dm, sessao);
+    // The last key of each text typed into a search window, its rows and the rows its grid shows.
+    const auto janelaPesquisa = [&](const char* prefixo, registries::TJanelaPesquisa& janela,
+                                    const std::function<size_t(const QString&)>& linhas) {
         bench::mostrar(&janela);
         for (const QString& texto : {QStringLiteral("C"), QStringLiteral("AZI")}) {
             std::vector<double> tempos;
@@ -180,30 +182,20 @@ const bench::Registro pesquisa("cadastros_pesquisa", [](bench::Contexto& c) {
                 tempos.push_back(bench::teclaAteGrade(janela.EdtPesquisa, texto.back(), janela.Grade));
             }
             std::sort(tempos.begin(), tempos.end());
-            const QString nome = QStringLiteral("pesquisa_produtos_window_key_%1").arg(texto);
+            const QString nome = QStringLiteral("%1_window_key_%2").arg(QLatin1String(prefixo), texto);
             c.figura(nome, tempos[tempos.size() / 2], QStringLiteral("ms"));
-            c.figura(nome + QStringLiteral("_rows"),
-                     static_cast<double>(registries::PesquisarListaProdutos(*dm, texto).size()),
-                     QStringLiteral("rows"));
+            c.figura(nome + QStringLiteral("_rows"), static_cast<double>(linhas(texto)), QStringLiteral("rows"));
             c.figura(nome + QStringLiteral("_rows_in_grid"), janela.Modelo->rowCount(), QStringLiteral("rows"));
         }
+    };
+    {
+        registries::TFrmPesquisaProdutos janela(nullptr, *dm, sessao);
+        janelaPesquisa("pesquisa_produtos", janela,
+                       [&](const QString& t) { return registries::PesquisarListaProdutos(*dm, t).size(); });
     }
     {
         registries::TFrmPesqGuia janela(nullptr, *dm, sessao, registries::ModoGuia::Produto);
-        bench::mostrar(&janela);
-        for (const QString& texto : {QStringLiteral("C"), QStringLiteral("AZI")}) {
-            std::vector<double> tempos;
-            for (int i = 0; i < 7; ++i) {
-                bench::preparar(janela.EdtPesquisa, texto.chopped(1));
-                tempos.push_back(bench::teclaAteGrade(janela.EdtPesquisa, texto.back(), janela.Grade));
-            }
-            std::sort(tempos.begin(), tempos.end());
-            const QString nome = QStringLiteral("guia_window_key_%1").arg(texto);
-            c.figura(nome, tempos[tempos.size() / 2], QStringLiteral("ms"));
-            c.figura(nome + QStringLiteral("_rows"), static_cast<double>(registries::PesquisarGuia(*dm, texto).size()),
-                     QStringLiteral("rows"));
-            c.figura(nome + QStringLiteral("_rows_in_grid"), janela.Modelo->rowCount(), QStringLiteral("rows"));
-        }
+        janelaPesquisa("guia", janela, [&](const QString& t) { return registries::PesquisarGuia(*dm, t).size(); });
     }
     if (!dialogos.mensagens.isEmpty()) throw std::runtime_error(dialogos.mensagens.join(u'|').toStdString());
 });

@@ -343,47 +343,53 @@ std::shared_ptr<const std::vector<fb::FieldInfo>> campos(std::initializer_list<c
 
 }  // namespace
 
-std::vector<fb::Row> PesquisaListaProdutos::pesquisar(data::TDatacliente& dm, const QString& texto) {
-    auto assinatura = data::AssinaturaTabelas::ler(dm, {"PRODUTOS", "LABORATORIOS", "ESTOQUEANVISA"});
-    if (!carga_ || !(carga_->assinatura == assinatura)) {
-        carga_.reset();
+namespace {
+
+// The kept rows, read again by `ler` when the tables' summary differs from theirs.
+template <typename Ler>
+const ListaCarregada& atualizada(std::shared_ptr<const ListaCarregada>& carga, data::TDatacliente& dm,
+                                 std::initializer_list<const char*> tabelas, Ler ler) {
+    auto assinatura = data::AssinaturaTabelas::ler(dm, tabelas);
+    if (!carga || !(carga->assinatura == assinatura)) {
+        carga.reset();
         auto c = std::make_shared<ListaCarregada>();
         c->assinatura = std::move(assinatura);
-        const auto labs = laboratorios(dm);
-        const auto estoques = estoquePorProduto(dm);
-        const auto produtos = dm.Consultar(QStringLiteral(
-            "SELECT CODIGO, TRIM(COALESCE(PRODUTO, '') || ' ' || COALESCE(APRESENTACAO, '')), LABORATORIO, PRODUTO "
-            "FROM PRODUTOS"));
+        ler(*c, laboratorios(dm), estoquePorProduto(dm));
+        c->ordenar();
+        carga = std::move(c);
+    }
+    return *carga;
+}
+
+}  // namespace
+
+std::vector<fb::Row> PesquisaListaProdutos::pesquisar(data::TDatacliente& dm, const QString& texto) {
+    const auto ler = [&](ListaCarregada& c, const std::map<qint64, QString>& labs,
+                         const QHash<QString, EstoqueProduto>& estoques) {
         const auto colunas = campos({"CODIGO", "PRODUTO", "LABORATORIO", "ESTOQUE", "NOME"});
-        for (const fb::Row& p : produtos) {
+        for (const fb::Row& p : dm.Consultar(QStringLiteral("SELECT CODIGO, TRIM(COALESCE(PRODUTO, '') || ' ' || "
+                                                            "COALESCE(APRESENTACAO, '')), LABORATORIO, PRODUTO "
+                                                            "FROM PRODUTOS"))) {
             const auto lab = p.at(2).isNull() ? labs.end() : labs.find(p.at(2).toLongLong());
             const EstoqueProduto e = estoques.value(chaveCodigo(p.at(0).toString()));
-            c->adicionar(
+            c.adicionar(
                 fb::Row(colunas, {p.at(0), p.at(1), lab == labs.end() ? QStringLiteral("NÃO CADASTRADO") : lab->second,
                                   fb::toVariant(fb::Decimal{e.milesimos, 3}), p.at(3)}),
                 p.at(3), e.registros);
         }
-        c->ordenar();
-        carga_ = std::move(c);
-    }
-    return carga_->filtrar(texto);
+    };
+    return atualizada(carga_, dm, {"PRODUTOS", "LABORATORIOS", "ESTOQUEANVISA"}, ler).filtrar(texto);
 }
 
 std::vector<fb::Row> PesquisaGuia::pesquisar(data::TDatacliente& dm, const QString& texto) {
-    auto assinatura =
-        data::AssinaturaTabelas::ler(dm, {"PRODUTOS", "TABELAGUIADAFARMACIA", "LABORATORIOS", "ESTOQUEANVISA"});
-    if (!carga_ || !(carga_->assinatura == assinatura)) {
-        carga_.reset();
-        auto c = std::make_shared<ListaCarregada>();
-        c->assinatura = std::move(assinatura);
-        const auto labs = laboratorios(dm);
-        const auto estoques = estoquePorProduto(dm);
+    const auto ler = [&](ListaCarregada& c, const std::map<qint64, QString>& labs,
+                         const QHash<QString, EstoqueProduto>& estoques) {
         const auto colunas = campos({"CODIGO", "PRODUTO", "APRESENTACAO", "REGMS", "LABORATORIO", "NOMELABORATORIO"});
         const auto adicionar = [&](const fb::Row& r, bool produto) {
             const auto lab = r.at(4).isNull() ? labs.end() : labs.find(r.at(4).toLongLong());
-            c->adicionar(fb::Row(colunas, {r.at(0), r.at(1), r.at(2), r.at(3), r.at(4),
-                                           lab == labs.end() ? QVariant() : QVariant(lab->second)}),
-                         r.at(1), produto ? estoques.value(chaveCodigo(r.at(0).toString())).registros : QStringList());
+            c.adicionar(fb::Row(colunas, {r.at(0), r.at(1), r.at(2), r.at(3), r.at(4),
+                                          lab == labs.end() ? QVariant() : QVariant(lab->second)}),
+                        r.at(1), produto ? estoques.value(chaveCodigo(r.at(0).toString())).registros : QStringList());
         };
         for (const fb::Row& r :
              dm.Consultar(QStringLiteral("SELECT CODIGO, PRODUTO, APRESENTACAO, REGMS, LABORATORIO FROM PRODUTOS")))
@@ -394,10 +400,9 @@ std::vector<fb::Row> PesquisaGuia::pesquisar(data::TDatacliente& dm, const QStri
                                 "FROM TABELAGUIADAFARMACIA G WHERE NOT EXISTS (SELECT 1 FROM PRODUTOS P2 "
                                 "WHERE P2.CODIGO = G.CODIGODEBARRAS)")))
             adicionar(r, false);
-        c->ordenar();
-        carga_ = std::move(c);
-    }
-    return carga_->filtrar(texto);
+    };
+    return atualizada(carga_, dm, {"PRODUTOS", "TABELAGUIADAFARMACIA", "LABORATORIOS", "ESTOQUEANVISA"}, ler)
+        .filtrar(texto);
 }
 
 }  // namespace registries
