@@ -603,6 +603,8 @@ Statement::Statement(Transaction& tra, const QString& sql, ParamStyle style) : t
         outFields_ = std::make_shared<std::vector<FieldInfo>>(describe(outMeta_, true));
         inBuf_.assign(inMeta_->getMessageLength(&st), 0);
         outBuf_.assign(outMeta_->getMessageLength(&st), 0);
+        for (unsigned i = 0; i < outFields_->size(); ++i)
+            outOffsets_.emplace_back(outMeta_->getOffset(&st, i), outMeta_->getNullOffset(&st, i));
     });
     for (size_t i = 0; i < inFields_.size() && i < static_cast<size_t>(names.size()); ++i)
         inFields_[i].name = names.at(static_cast<int>(i));
@@ -843,13 +845,11 @@ void Statement::fillInput() {
 QVariantList Statement::readRow(const unsigned char* buffer) {
     QVariantList row;
     row.reserve(static_cast<qsizetype>(outFields_->size()));
-    Status st;
     for (size_t i = 0; i < outFields_->size(); ++i) {
         const FieldInfo& f = (*outFields_)[i];
-        const auto idx = static_cast<unsigned>(i);
-        const unsigned char* data = buffer + outMeta_->getOffset(&st, idx);
+        const unsigned char* data = buffer + outOffsets_[i].first;
         short nullInd;
-        std::memcpy(&nullInd, buffer + outMeta_->getNullOffset(&st, idx), sizeof(nullInd));
+        std::memcpy(&nullInd, buffer + outOffsets_[i].second, sizeof(nullInd));
         if (nullInd) {
             row.append(QVariant());
             continue;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace Firebird {
@@ -199,6 +200,7 @@ private:
     unsigned type_ = 0;
     std::vector<FieldInfo> inFields_;
     std::shared_ptr<std::vector<FieldInfo>> outFields_;
+    std::vector<std::pair<unsigned, unsigned>> outOffsets_;  // value and null indicator of each column
     QVariantList params_;
     std::vector<unsigned char> inBuf_;
     std::vector<unsigned char> outBuf_;
