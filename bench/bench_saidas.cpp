@@ -171,6 +171,54 @@ const bench::Registro saidas("saidas", [](bench::Contexto& c) {
             }
         }
         if (!dialogos.mensagens.isEmpty()) throw std::runtime_error(dialogos.mensagens.join(u'|').toStdString());
+
+        // A prescription of 5 items saved from the window: F12's action to its success message (the
+        // header typed and the items launched beforehand, not timed).
+        // Their batches come from an entry, so that the stock at the sale date allows them.
+        const auto produtoSalvo = [&](int r, int k) { return (r * 5 + k) * 13 % estoques; };
+        {
+            fb::Transaction t(dm->IBVordane());
+            fb::Statement ent(
+                t, QStringLiteral("EXECUTE PROCEDURE PROC_ENTRADACONTROLADOS(:CODIGONOTA, 'C', CURRENT_DATE, "
+                                  "CURRENT_DATE, '1', '12345678000195', 'M', :CODIGOPRODUTO, :REGISTROMS, 'E1', "
+                                  "CURRENT_DATE + 700, 100, 'Cx', NULL, NULL, 'C')"));
+            // The first call records the invoice; the next ones its items.
+            ent.set(QStringLiteral("CODIGONOTA"), 0);
+            ent.set(QStringLiteral("CODIGONOTA"), ent.execute().at(0).toInt());
+            for (int r = 0; r < 7; ++r) {
+                for (int k = 0; k < 5; ++k) {
+                    ent.set(QStringLiteral("CODIGOPRODUTO"), codigo(produtoSalvo(r, k)));
+                    ent.set(QStringLiteral("REGISTROMS"), registro(produtoSalvo(r, k)));
+                    ent.execute();
+                }
+            }
+            t.commit();
+        }
+        std::vector<double> tempos;
+        for (int r = 0; r < 7; ++r) {
+            receitas.edtNumero->setText(QString::number(500 + r));
+            receitas.edtNomePrescritor->setText(QStringLiteral("DRA ANA"));
+            receitas.edtRegistro->setText(QStringLiteral("12345"));
+            receitas.edtNomeComprador->setText(QStringLiteral("JOSE DA SILVA"));
+            receitas.edtNumeroDocumento->setText(QStringLiteral("998877"));
+            receitas.BtnAvancarClick();
+            if (!receitas.paginaItens()) throw std::runtime_error("the prescription header was refused");
+            for (int k = 0; k < 5; ++k) {
+                bench::preparar(receitas.edtPesquisa, codigo(produtoSalvo(r, k)));
+                receitas.Pesquisar();
+                receitas.grdEstoque->selectRow(0);
+                receitas.edtQuantidade->setText(QStringLiteral("1"));
+                receitas.BtnLancarClick();
+            }
+            if (!dialogos.mensagens.isEmpty()) throw std::runtime_error(dialogos.mensagens.join(u'|').toStdString());
+            tempos.push_back(bench::tempoMs([&] { receitas.BtnGravarClick(); }));
+            if (dialogos.mensagens != QStringList{QStringLiteral("Receita gravada com sucesso!!!")})
+                throw std::runtime_error(dialogos.mensagens.join(u'|').toStdString());
+            dialogos.mensagens.clear();
+        }
+        std::sort(tempos.begin(), tempos.end());
+        c.figura(QStringLiteral("saidas_window_save_5_items"), tempos[tempos.size() / 2], QStringLiteral("ms"));
+        c.figura(QStringLiteral("saidas_window_save_5_items_rows"), 5, QStringLiteral("rows"));
     }
 
     // The same machine's plain read of every stock row through the same path, to compare with.
