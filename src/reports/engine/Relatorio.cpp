@@ -9,6 +9,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace reports {
@@ -53,7 +54,9 @@ bool Pintor::Fonte::glifosDe(const QString& t, double limite, QGlyphRun& run, do
         if (u > 255 || glifos[u] == 0) return false;
         if (avancos[u] < 0) avancos[u] = metricas.horizontalAdvance(c);
         indices.push_back(glifos[u]);
-        posicoes.push_back(QPointF(x, 0));
+        // whole device units (1/600 inch in a PDF): the PDF states every glyph's offset from the
+        // previous one, and whole numbers are shorter to write and to compress
+        posicoes.push_back(QPointF(std::round(x), 0));
         x += avancos[u];
     }
     if (x > limite) {
@@ -65,7 +68,7 @@ bool Pintor::Fonte::glifosDe(const QString& t, double limite, QGlyphRun& run, do
         posicoes.resize(n);
         x = n > 0 ? posicoes[n - 1].x() + avancos[t[n - 1].unicode()] : 0;
         indices.push_back(reticencias);
-        posicoes.push_back(QPointF(x, 0));
+        posicoes.push_back(QPointF(std::round(x), 0));
         x += avancoReticencias;
     }
     largura = x;
@@ -129,7 +132,7 @@ void Pintor::texto(double x, double y, double w, double h, const QString& texto,
         py = r.bottom() - f.metricas.descent();
     if (glifos) {
         run.setRawFont(f.bruta);
-        p_.drawGlyphRun(QPointF(px, py), run);
+        p_.drawGlyphRun(QPointF(std::round(px), std::round(py)), run);
     } else {
         p_.drawText(QPointF(px, py), t);
     }
