@@ -2,6 +2,7 @@
 
 #include "data/UDatacliente.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace reports {
@@ -338,8 +339,12 @@ void LinhasLivro::push_back(const LinhaLivro& l) {
         produtos_.push_back({l.codigo, l.produto});
     const QByteArray d = l.descricao.toUtf8();
     const QByteArray b = l.lote.toUtf8();
-    if (d.size() > 0xFFFF || b.size() > 0xFFFF || textos_.size() + d.size() + b.size() > 0xFFFFFFFFll)
-        throw std::length_error("livro: texto longo demais");
+    if (d.size() > 0xFFFF || b.size() > 0xFFFF) throw std::length_error("livro: texto longo demais");
+    // a line's texts stay in one block
+    if (textos_.empty() || textos_.back().size() + d.size() + b.size() > textos_.back().capacity()) {
+        textos_.emplace_back();
+        textos_.back().reserve(std::max(kTamBloco, d.size() + b.size()));
+    }
     Linha x{};
     x.entrada = l.entrada.rescaled(6).value;
     x.saida = l.saida.rescaled(6).value;
@@ -347,18 +352,18 @@ void LinhasLivro::push_back(const LinhaLivro& l) {
     x.estoque = l.estoque.rescaled(6).value;
     x.dia = l.data.isValid() ? l.data.toJulianDay() : std::numeric_limits<qint64>::min();
     x.produto = static_cast<quint32>(produtos_.size() - 1);
-    x.descricao = static_cast<quint32>(textos_.size());
+    x.bloco = static_cast<quint32>(textos_.size() - 1);
+    x.descricao = static_cast<quint32>(textos_.back().size());
     x.tamDescricao = static_cast<quint16>(d.size());
     x.tamLote = static_cast<quint16>(b.size());
-    textos_.append(d);
-    textos_.append(b);
+    textos_.back().append(d);
+    textos_.back().append(b);
     linhas_.push_back(x);
 }
 
 void LinhasLivro::compactar() {
-    linhas_.shrink_to_fit();
     produtos_.shrink_to_fit();
-    textos_.squeeze();
+    if (!textos_.empty()) textos_.back().squeeze();
 }
 
 LinhaLivro LinhasLivro::operator[](size_t i) const {
@@ -367,7 +372,7 @@ LinhaLivro LinhasLivro::operator[](size_t i) const {
     if (x.dia != std::numeric_limits<qint64>::min()) l.data = QDate::fromJulianDay(x.dia);
     l.codigo = produtos_[x.produto].codigo;
     l.produto = produtos_[x.produto].rotulo;
-    const char* t = textos_.constData() + x.descricao;
+    const char* t = textos_[x.bloco].constData() + x.descricao;
     l.descricao = QString::fromUtf8(t, x.tamDescricao);
     l.lote = QString::fromUtf8(t + x.tamDescricao, x.tamLote);
     l.entrada = {x.entrada, 6};

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -151,12 +152,15 @@ private:
         qint64 entrada, saida, perda, estoque;  // scale 6
         qint64 dia;                             // Julian day
         quint32 produto;                        // index in produtos_
-        quint32 descricao;                      // offset in textos_; the batch follows it
+        quint32 bloco, descricao;               // block of textos_ and offset in it; the batch follows
         quint16 tamDescricao, tamLote;
     };
+    // Lines and texts in blocks of a fixed size: growing never copies (nor holds twice) what is
+    // already stored.
+    static constexpr qsizetype kTamBloco = 1 << 20;
     std::vector<Produto> produtos_;
-    std::vector<Linha> linhas_;
-    QByteArray textos_;
+    std::deque<Linha> linhas_;
+    std::vector<QByteArray> textos_;
 };
 LinhasLivro LerLivro(data::TDatacliente& dm, const OpcoesLivro& o);
 
