@@ -103,6 +103,18 @@ const bench::Registro banco("banco", [](bench::Contexto& c) {
     consulta("proc_bmpo_quarter", QStringLiteral("SELECT * FROM PROC_BMPO(:A, :B)"), {{"A", q0}, {"B", q1}});
     consulta("proc_livroregistro_year", QStringLiteral("SELECT * FROM PROC_LIVROREGISTRO('M', 'T', :A, :B, 'N')"),
              {{"A", g.inventario.addDays(1)}, {"B", hoje}});
+    {
+        // The same rows made in the database alone (counted there, not fetched).
+        qint64 linhas = 0;
+        const double ms = bench::tempoMs([&] {
+            linhas = dm.ConsultarValor(QStringLiteral("SELECT COUNT(*) FROM PROC_LIVROREGISTRO('M', 'T', :A, :B, 'N')"),
+                                       {{"A", g.inventario.addDays(1)}, {"B", hoje}})
+                         .toLongLong();
+        });
+        c.figura(QStringLiteral("proc_livroregistro_year_in_database"), ms, QStringLiteral("ms"));
+        c.figura(QStringLiteral("proc_livroregistro_year_in_database_rows"), static_cast<double>(linhas),
+                 QStringLiteral("rows"));
+    }
 
     // The same reports to PDF, as the windows and the command line write them.
     const int ano = q0.year();
@@ -125,6 +137,11 @@ const bench::Registro banco("banco", [](bench::Contexto& c) {
     reports::OpcoesLivro livro;
     livro.de = g.inventario.addDays(1);
     livro.ate = hoje;
+    // The peak of the book alone: the process's peak so far (the figures above) is reset first.
+    {
+        QFile f(QStringLiteral("/proc/self/clear_refs"));
+        if (f.open(QIODevice::WriteOnly)) f.write("5");
+    }
     const double rssAntes = memoriaMb("VmRSS:");
     size_t linhasLivro = 0;
     pdf("book_year_pdf", linhasLivro, [&] {

@@ -17,7 +17,7 @@ double cpuS() {
 }
 
 const bench::Registro relatorios("relatorios", [](bench::Contexto& c) {
-    std::vector<reports::LinhaLivro> linhas;
+    reports::LinhasLivro linhas;
     const QDate inicio(2025, 1, 1);
     const int produtos = 2000;
     const int porProduto = 93;  // 186,000 lines
@@ -38,7 +38,7 @@ const bench::Registro relatorios("relatorios", [](bench::Contexto& c) {
             l.perda = {0, 6};
             saldo -= 1000000;
             l.estoque = {saldo, 6};
-            linhas.push_back(std::move(l));
+            linhas.push_back(l);
         }
     }
     reports::OpcoesLivro o;

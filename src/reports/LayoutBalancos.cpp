@@ -362,9 +362,9 @@ Relatorio MontarRMNR(const std::vector<LinhaRMNR>& v, const QString& relatorio, 
     return r;
 }
 
-Relatorio MontarLivro(std::vector<LinhaLivro> v, const OpcoesLivro& o, const Empresa& emp) {
+Relatorio MontarLivro(LinhasLivro v, const OpcoesLivro& o, const Empresa& emp) {
     auto e = std::make_shared<const Empresa>(emp);
-    auto linhas = std::make_shared<const std::vector<LinhaLivro>>(std::move(v));
+    auto linhas = std::make_shared<const LinhasLivro>(std::move(v));
     const QString titulo = o.tipo == QLatin1Char('I') ? QStringLiteral("Livro Eletrônico de Insumos")
                                                       : QStringLiteral("Livro Eletrônico de Medicamentos");
     const QString periodo = QStringLiteral("Período de ") + Data(o.de) + QStringLiteral(" a ") + Data(o.ate);
@@ -404,11 +404,11 @@ Relatorio MontarLivro(std::vector<LinhaLivro> v, const OpcoesLivro& o, const Emp
                              p.linha(0, 17, p.largura(), 17);
                          }};
     s.linhas = static_cast<int>(linhas->size());
-    s.chaveGrupo = [linhas](int i) { return (*linhas)[static_cast<size_t>(i)].codigo; };
+    s.chaveGrupo = [linhas](int i) { return linhas->codigo(static_cast<size_t>(i)); };
     s.paginaPorGrupo = o.paginaPorProduto;
     s.cabecalhoGrupo = [linhas, cols](int i) {
         return Banda{34, [linhas, cols, i](Pintor& p, const Contexto&) {
-                         p.texto(0, 4, p.largura(), 13, (*linhas)[static_cast<size_t>(i)].produto,
+                         p.texto(0, 4, p.largura(), 13, linhas->produto(static_cast<size_t>(i)),
                                  Qt::AlignLeft | Qt::AlignVCenter, 9, true);
                          p.deslocar(0, 19);
                          PintarTitulos(p, *cols, 13);
@@ -417,7 +417,7 @@ Relatorio MontarLivro(std::vector<LinhaLivro> v, const OpcoesLivro& o, const Emp
     const bool lotes = o.lotes;
     s.detalhe = [linhas, cols, lotes](int i) {
         return Banda{L, [linhas, cols, lotes, i](Pintor& p, const Contexto&) {
-                         const LinhaLivro& l = (*linhas)[static_cast<size_t>(i)];
+                         const LinhaLivro l = (*linhas)[static_cast<size_t>(i)];
                          QStringList c{Data(l.data), l.descricao};
                          if (lotes) c << l.lote;
                          c << num(l.entrada, 6) << num(l.saida, 6) << num(l.perda, 6) << num(l.estoque, 6);

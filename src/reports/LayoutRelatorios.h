@@ -21,7 +21,7 @@ Relatorio MontarBMPO(const DadosBMPO& d, const Empresa& e, int ano, int trimestr
 // `relatorio` "RMNRA" or "RMNRB".
 Relatorio MontarRMNR(const std::vector<LinhaRMNR>& linhas, const QString& relatorio, const Empresa& e,
                      const Periodo& mes);
-Relatorio MontarLivro(std::vector<LinhaLivro> linhas, const OpcoesLivro& o, const Empresa& e);
+Relatorio MontarLivro(LinhasLivro linhas, const OpcoesLivro& o, const Empresa& e);
 
 // Texts of the movement report's cells.
 QString TextoDocumento(const QString& codigo);

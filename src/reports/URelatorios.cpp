@@ -2,6 +2,9 @@
 
 #include "data/UDatacliente.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace reports {
 
 namespace {
@@ -331,8 +334,56 @@ std::vector<LinhaRMNR> LerRMNR(data::TDatacliente& dm, const QString& relatorio,
 
 // --- electronic book ----------------------------------------------------------------------
 
-std::vector<LinhaLivro> LerLivro(data::TDatacliente& dm, const OpcoesLivro& o) {
-    std::vector<LinhaLivro> v;
+void LinhasLivro::push_back(const LinhaLivro& l) {
+    if (produtos_.empty() || produtos_.back().codigo != l.codigo || produtos_.back().rotulo != l.produto)
+        produtos_.push_back({l.codigo, l.produto});
+    const QByteArray d = l.descricao.toUtf8();
+    const QByteArray b = l.lote.toUtf8();
+    if (d.size() > 0xFFFF || b.size() > 0xFFFF) throw std::length_error("livro: texto longo demais");
+    // a line's texts stay in one block
+    if (textos_.empty() || textos_.back().size() + d.size() + b.size() > textos_.back().capacity()) {
+        textos_.emplace_back();
+        textos_.back().reserve(std::max(kTamBloco, d.size() + b.size()));
+    }
+    Linha x{};
+    x.entrada = l.entrada.rescaled(6).value;
+    x.saida = l.saida.rescaled(6).value;
+    x.perda = l.perda.rescaled(6).value;
+    x.estoque = l.estoque.rescaled(6).value;
+    x.dia = l.data.isValid() ? l.data.toJulianDay() : std::numeric_limits<qint64>::min();
+    x.produto = static_cast<quint32>(produtos_.size() - 1);
+    x.bloco = static_cast<quint32>(textos_.size() - 1);
+    x.descricao = static_cast<quint32>(textos_.back().size());
+    x.tamDescricao = static_cast<quint16>(d.size());
+    x.tamLote = static_cast<quint16>(b.size());
+    textos_.back().append(d);
+    textos_.back().append(b);
+    linhas_.push_back(x);
+}
+
+void LinhasLivro::compactar() {
+    produtos_.shrink_to_fit();
+    if (!textos_.empty()) textos_.back().squeeze();
+}
+
+LinhaLivro LinhasLivro::operator[](size_t i) const {
+    const Linha& x = linhas_[i];
+    LinhaLivro l;
+    if (x.dia != std::numeric_limits<qint64>::min()) l.data = QDate::fromJulianDay(x.dia);
+    l.codigo = produtos_[x.produto].codigo;
+    l.produto = produtos_[x.produto].rotulo;
+    const char* t = textos_[x.bloco].constData() + x.descricao;
+    l.descricao = QString::fromUtf8(t, x.tamDescricao);
+    l.lote = QString::fromUtf8(t + x.tamDescricao, x.tamLote);
+    l.entrada = {x.entrada, 6};
+    l.saida = {x.saida, 6};
+    l.perda = {x.perda, 6};
+    l.estoque = {x.estoque, 6};
+    return l;
+}
+
+LinhasLivro LerLivro(data::TDatacliente& dm, const OpcoesLivro& o) {
+    LinhasLivro v;
     fb::Transaction t(dm.IBVordane(), fb::TransactionMode::ReadOnly);
     fb::Statement st(t,
                      "SELECT DATA, CODIGO, PRODUTO, DESCRICAO, LOTE, ENTRADA, SAIDA, PERDA, ESTOQUE "
@@ -343,28 +394,22 @@ std::vector<LinhaLivro> LerLivro(data::TDatacliente& dm, const OpcoesLivro& o) {
     st.set("DF", o.ate);
     st.set("LOTES", o.lotes ? QStringLiteral("Y") : QStringLiteral("N"));
     auto c = st.open();
-    QString codigo, produto;
+    LinhaLivro l;
     while (c->next()) {
         const fb::Row& r = c->row();
-        LinhaLivro l;
         l.data = r.at(0).toDate();
-        // consecutive lines of a product share one copy of its texts
-        const QString cod = txt(r, 1);
-        if (cod != codigo) {
-            codigo = cod;
-            produto = txt(r, 2);
-        }
-        l.codigo = codigo;
-        l.produto = produto;
+        l.codigo = txt(r, 1);
+        l.produto = txt(r, 2);
         l.descricao = txt(r, 3);
         l.lote = txt(r, 4);
         l.entrada = dec(r, 5);
         l.saida = dec(r, 6);
         l.perda = dec(r, 7);
         l.estoque = dec(r, 8);
-        v.push_back(std::move(l));
+        v.push_back(l);
     }
     t.commit();
+    v.compactar();
     return v;
 }
 

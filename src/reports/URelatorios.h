@@ -4,9 +4,11 @@
 
 #include "data/fb/Firebird.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -111,7 +113,56 @@ struct LinhaLivro {
     QString codigo, produto, descricao, lote;
     fb::Decimal entrada, saida, perda, estoque;
 };
-std::vector<LinhaLivro> LerLivro(data::TDatacliente& dm, const OpcoesLivro& o);
+// The book's lines (a year holds about 190,000) kept compactly: each product's code and label
+// once, the line texts in one UTF-8 buffer, the quantities as integers of six decimals.
+class LinhasLivro {
+public:
+    size_t size() const { return linhas_.size(); }
+    bool empty() const { return linhas_.empty(); }
+    void push_back(const LinhaLivro& l);
+    // Frees what was reserved beyond the lines.
+    void compactar();
+    // A line as a value.
+    LinhaLivro operator[](size_t i) const;
+    const QString& codigo(size_t i) const { return produtos_[linhas_[i].produto].codigo; }
+    const QString& produto(size_t i) const { return produtos_[linhas_[i].produto].rotulo; }
+
+    class const_iterator {
+    public:
+        const_iterator(const LinhasLivro& v, size_t i) : v_(&v), i_(i) {}
+        LinhaLivro operator*() const { return (*v_)[i_]; }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
+
+    private:
+        const LinhasLivro* v_;
+        size_t i_;
+    };
+    const_iterator begin() const { return {*this, 0}; }
+    const_iterator end() const { return {*this, linhas_.size()}; }
+
+private:
+    struct Produto {
+        QString codigo, rotulo;
+    };
+    struct Linha {
+        qint64 entrada, saida, perda, estoque;  // scale 6
+        qint64 dia;                             // Julian day
+        quint32 produto;                        // index in produtos_
+        quint32 bloco, descricao;               // block of textos_ and offset in it; the batch follows
+        quint16 tamDescricao, tamLote;
+    };
+    // Lines and texts in blocks of a fixed size: growing never copies (nor holds twice) what is
+    // already stored.
+    static constexpr qsizetype kTamBloco = 1 << 20;
+    std::vector<Produto> produtos_;
+    std::deque<Linha> linhas_;
+    std::vector<QByteArray> textos_;
+};
+LinhasLivro LerLivro(data::TDatacliente& dm, const OpcoesLivro& o);
 
 // --- movements ----------------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace reports {
@@ -27,7 +28,8 @@ QFont Pintor::fonte(double tamanho, bool negrito) const {
     return f;
 }
 
-bool Pintor::Fonte::glifosDe(const QString& t, double limite, QGlyphRun& run, double& largura) {
+bool Pintor::Fonte::glifosDe(const QString& t, double limite, double x0, QList<quint32>& indices,
+                             QList<QPointF>& posicoes, double& largura) {
     if (!bruta.isValid()) return false;
     if (glifos.empty()) {
         QString latin1(256, QChar());
@@ -43,34 +45,40 @@ bool Pintor::Fonte::glifosDe(const QString& t, double limite, QGlyphRun& run, do
         reticencias = e.value(0);
         avancoReticencias = metricas.horizontalAdvance(QChar(0x2026));
     }
-    QList<quint32> indices;
-    QList<QPointF> posicoes;
-    indices.reserve(t.size());
-    posicoes.reserve(t.size());
     double x = 0;
     for (const QChar c : t) {
         const ushort u = c.unicode();
         if (u > 255 || glifos[u] == 0) return false;
         if (avancos[u] < 0) avancos[u] = metricas.horizontalAdvance(c);
-        indices.push_back(glifos[u]);
-        posicoes.push_back(QPointF(x, 0));
         x += avancos[u];
     }
+    const qsizetype inicio = indices.size();
+    // the characters drawn: all, or those that fit with "…" after them
+    qsizetype n = t.size();
     if (x > limite) {
-        // cut with "…" after the characters that fit with it
         if (reticencias == 0) return false;
-        qsizetype n = 0;
-        while (n < posicoes.size() && posicoes[n].x() + avancos[t[n].unicode()] + avancoReticencias <= limite) ++n;
-        indices.resize(n);
-        posicoes.resize(n);
-        x = n > 0 ? posicoes[n - 1].x() + avancos[t[n - 1].unicode()] : 0;
+        double w = 0;
+        n = 0;
+        while (n < t.size() && w + avancos[t[n].unicode()] + avancoReticencias <= limite)
+            w += avancos[t[n++].unicode()];
+    }
+    indices.reserve(inicio + n + 1);
+    posicoes.reserve(inicio + n + 1);
+    x = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const ushort u = t[i].unicode();
+        indices.push_back(glifos[u]);
+        // whole device units (1/600 inch in a PDF): the PDF states every glyph's offset from the
+        // previous one, and whole numbers are shorter to write and to compress
+        posicoes.push_back(QPointF(x0 + std::round(x), 0));
+        x += avancos[u];
+    }
+    if (n < t.size()) {
         indices.push_back(reticencias);
-        posicoes.push_back(QPointF(x, 0));
+        posicoes.push_back(QPointF(x0 + std::round(x), 0));
         x += avancoReticencias;
     }
     largura = x;
-    run.setGlyphIndexes(indices);
-    run.setPositions(posicoes);
     return true;
 }
 
@@ -106,9 +114,10 @@ void Pintor::texto(double x, double y, double w, double h, const QString& texto,
     const QRectF r = caixa(x, y, w, h);
     // Latin-1 text is drawn as glyphs placed by their advances: shaping every text of a report
     // of thousands of pages costs more than painting it
-    QGlyphRun run;
+    QList<quint32> indices;
+    QList<QPointF> posicoes;
     double largura = 0;
-    const bool glifos = f.glifosDe(texto, r.width(), run, largura);
+    const bool glifos = f.glifosDe(texto, r.width(), 0, indices, posicoes, largura);
     QString t = texto;
     if (!glifos) {
         largura = f.metricas.horizontalAdvance(t);
@@ -128,26 +137,52 @@ void Pintor::texto(double x, double y, double w, double h, const QString& texto,
     else if (alin & Qt::AlignBottom)
         py = r.bottom() - f.metricas.descent();
     if (glifos) {
-        run.setRawFont(f.bruta);
-        p_.drawGlyphRun(QPointF(px, py), run);
+        // joins the texts of this font on this baseline, drawn when something else is drawn
+        const double base = std::round(py);
+        if (pendente_ && (pendente_ != &f || yPendente_ != base)) descarregar();
+        pendente_ = &f;
+        yPendente_ = base;
+        const double x0 = std::round(px);
+        for (qsizetype i = 0; i < indices.size(); ++i) {
+            indicesPendentes_.push_back(indices[i]);
+            posicoesPendentes_.push_back(QPointF(x0 + posicoes[i].x(), 0));
+        }
     } else {
+        descarregar();
         p_.drawText(QPointF(px, py), t);
     }
+}
+
+void Pintor::descarregar() {
+    if (!pendente_) return;
+    if (p_.isActive() && !indicesPendentes_.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(pendente_->bruta);
+        run.setGlyphIndexes(indicesPendentes_);
+        run.setPositions(posicoesPendentes_);
+        p_.drawGlyphRun(QPointF(0, yPendente_), run);
+    }
+    pendente_ = nullptr;
+    indicesPendentes_.clear();
+    posicoesPendentes_.clear();
 }
 
 void Pintor::paragrafo(double x, double y, double w, double h, const QString& texto, double tamanho, bool negrito,
                        Qt::Alignment alin) {
     if (texto.isEmpty()) return;
+    descarregar();
     usar(tamanho, negrito);
     p_.drawText(caixa(x, y, w, h), static_cast<int>(alin) | Qt::TextWordWrap, texto);
 }
 
 void Pintor::linha(double x1, double y1, double x2, double y2, double espessura) {
+    descarregar();
     p_.setPen(QPen(Qt::black, espessura * escala_));
     p_.drawLine(QPointF((x_ + x1) * escala_, (y_ + y1) * escala_), QPointF((x_ + x2) * escala_, (y_ + y2) * escala_));
 }
 
 void Pintor::retangulo(double x, double y, double w, double h, double espessura) {
+    descarregar();
     p_.setPen(QPen(Qt::black, espessura * escala_));
     p_.setBrush(Qt::NoBrush);
     p_.drawRect(caixa(x, y, w, h));
@@ -270,6 +305,7 @@ private:
             ctx_.pagina = e_.pagina;
             ctx_.paginaSecao = e_.paginaSecao;
             b.pintar(*pintor_, ctx_);
+            pintor_->descarregar();
         }
         e_.y += b.altura;
     }

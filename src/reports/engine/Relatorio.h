@@ -38,7 +38,15 @@ struct Contexto {
 class Pintor {
 public:
     Pintor(QPainter& p, double dpi) : p_(p), escala_(dpi / 72.0) {}
-    QPainter& painter() { return p_; }
+    ~Pintor() { descarregar(); }
+    Pintor(const Pintor&) = delete;
+    Pintor& operator=(const Pintor&) = delete;
+    QPainter& painter() {
+        descarregar();
+        return p_;
+    }
+    // Draws the texts kept to be drawn together (see `texto`).
+    void descarregar();
     void setOrigem(double x, double y) {
         x_ = x;
         y_ = y;
@@ -75,11 +83,19 @@ private:
         quint32 reticencias = 0;      // glyph of "…"
         double avancoReticencias = 0;
         // The text as positioned glyphs (what shaping gives Latin-1 text, without kerning), cut
-        // with "…" when wider than `limite`, and its width; false when some character is not
-        // Latin-1 or has no glyph in the font.
-        bool glifosDe(const QString& t, double limite, QGlyphRun& run, double& largura);
+        // with "…" when wider than `limite`, appended to `indices` and `posicoes` (x from `x0`),
+        // and its width; false (nothing appended) when some character is not Latin-1 or has no
+        // glyph in the font.
+        bool glifosDe(const QString& t, double limite, double x0, QList<quint32>& indices, QList<QPointF>& posicoes,
+                      double& largura);
     };
     Fonte& usar(double tamanho, bool negrito);
+    // Texts of one font on one baseline (the cells of a line) are drawn as one glyph run: the PDF
+    // then writes one text object per line instead of one per cell.
+    const Fonte* pendente_ = nullptr;
+    double yPendente_ = 0;
+    QList<quint32> indicesPendentes_;
+    QList<QPointF> posicoesPendentes_;
     std::vector<std::pair<int, std::unique_ptr<Fonte>>> fontes_;
     const Fonte* atual_ = nullptr;
     QPainter& p_;
