@@ -112,6 +112,7 @@ std::optional<LinhaEstoque> TGradeEstoque::atual() const {
 }
 
 bool TGradeEstoque::eventFilter(QObject* o, QEvent* e) {
+    if (o == EdtPesquisa && e->type() == QEvent::FocusIn && desatualizada_ && desatualizada_()) Pesquisar();
     if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;

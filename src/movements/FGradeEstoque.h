@@ -35,6 +35,8 @@ public:
     std::optional<LinhaEstoque> atual() const;
     // Where Enter on the grid sends the focus.
     void setProximo(QWidget* w) { proximo_ = w; }
+    // Asked when the focus enters the box: true runs the search again (the stock changed).
+    void setDesatualizada(std::function<bool()> f) { desatualizada_ = std::move(f); }
 
 signals:
     void linhaMudou();
@@ -50,6 +52,7 @@ private:
     std::vector<LinhaEstoque> linhas_;
     QString tipo_ = QStringLiteral("M");
     QWidget* proximo_ = nullptr;
+    std::function<bool()> desatualizada_;
     bool aposEnter_;
 };
 

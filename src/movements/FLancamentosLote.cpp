@@ -65,6 +65,13 @@ void TLancamentosLote::criarPesquisa(const QString& dica, OrigemEstoque origem) 
     pesquisaEstoque_ = std::make_unique<PesquisaEstoque>(origem);
     Pesquisa = new TGradeEstoque(this, dica, sessao_.pesquisaAposEnter,
                                  [this](const QString& texto) { return pesquisaEstoque_->abrir(dm_, tipo(), texto); });
+    Pesquisa->setDesatualizada([this] {
+        try {
+            return pesquisaEstoque_->desatualizada(dm_, tipo());
+        } catch (const fb::Error&) {
+            return false;  // the search itself reports the failure
+        }
+    });
     corpo_->addWidget(Pesquisa, 2);
 }
 

@@ -783,6 +783,15 @@ void TSaidas::reiniciar() {
 }
 
 bool TSaidas::eventFilter(QObject* o, QEvent* e) {
+    if (o == edtPesquisa && e->type() == QEvent::FocusIn && paginaItens()) {
+        // The stock changed since the rows were read: search again before the user types.
+        bool desatualizada = false;
+        try {
+            desatualizada = pesquisaEstoque_.desatualizada(dm_, tipoProduto());
+        } catch (const fb::Error&) {
+        }
+        if (desatualizada) Pesquisar();
+    }
     if (e->type() == QEvent::FocusOut) {
         const auto razao = static_cast<QFocusEvent*>(e)->reason();
         const bool saida = razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason;

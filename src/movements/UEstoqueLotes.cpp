@@ -195,6 +195,13 @@ std::unique_ptr<LeitorEstoque> PesquisaEstoque::abrir(data::TDatacliente& dm, co
     return std::make_unique<LeitorEstoque>(carregado, std::move(linhas));
 }
 
+bool PesquisaEstoque::desatualizada(data::TDatacliente& dm, const QString& tipo) const {
+    const QString kind = tipo == QLatin1String("I") || tipo == QLatin1String("T") ? tipo : QStringLiteral("M");
+    if (origem_ == OrigemEstoque::Transferencias && kind == QLatin1String("T")) return false;
+    const auto c = carregados_.find(kind);
+    return c == carregados_.end() || !c->second || !(c->second->assinatura == assinaturaDoTipo(dm, kind));
+}
+
 std::unique_ptr<LeitorEstoque> AbrirEstoque(data::TDatacliente& dm, OrigemEstoque origem, const QString& tipo,
                                             const QString& texto) {
     PesquisaEstoque p(origem);

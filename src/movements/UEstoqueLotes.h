@@ -63,6 +63,9 @@ public:
     // The stock rows of a kind whose name contains the text, or whose code, registration or batch
     // match it (an empty text lists every row).
     std::unique_ptr<LeitorEstoque> abrir(data::TDatacliente& dm, const QString& tipo, const QString& texto);
+    // Whether the kept rows of a kind are missing or differ from the database's (the screens search
+    // again when the focus enters their search box, so that typing finds the rows already read).
+    bool desatualizada(data::TDatacliente& dm, const QString& tipo) const;
 
 private:
     OrigemEstoque origem_;

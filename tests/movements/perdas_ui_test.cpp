@@ -213,6 +213,25 @@ TEST_F(TelaPerdas, ARawMaterialLossKeepsItsDecimalsAndSupplier) {
     semDiferencas();
 }
 
+TEST_F(TelaPerdas, StockChangedElsewhereShowsWhenTheFocusReturnsToTheSearch) {
+    abrir();
+    QTableView* grade = w->Pesquisa->Grade;
+    ASSERT_EQ(grade->model()->rowCount(), 2);
+    entrada(*dm, "M", "P1", R1, "L9", "1", hoje.addDays(-1));
+    EXPECT_EQ(grade->model()->rowCount(), 2);
+    w->EdtData->setFocus();
+    QApplication::processEvents();
+    w->Pesquisa->EdtPesquisa->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(grade->model()->rowCount(), 3);
+    // Unchanged stock is not searched again: the grid keeps the row chosen.
+    grade->selectRow(1);
+    w->EdtData->setFocus();
+    w->Pesquisa->EdtPesquisa->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(grade->currentIndex().row(), 1);
+}
+
 TEST_F(TelaPerdas, DeletingAndSavingAnEmptyList) {
     abrir();
     w->BtnExcluirClick();

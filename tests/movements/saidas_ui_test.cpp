@@ -237,6 +237,25 @@ TEST_F(JanelaSaidas, StockOnTheSaleDateIsChecked) {
     EXPECT_EQ(foco(), "edtQuantidade");
 }
 
+TEST_F(JanelaSaidas, StockChangedElsewhereShowsWhenTheFocusReturnsToTheSearch) {
+    abrir();
+    cabecalho();
+    avancar();
+    ASSERT_EQ(w->modeloEstoque()->rowCount(), 1);
+    // Another terminal receives a new batch while the items page is open.
+    entrada("M", "7891", "1234567890123", "L2", "3", hoje);
+    EXPECT_EQ(w->modeloEstoque()->rowCount(), 1);
+    w->edtQuantidade->setFocus();
+    QApplication::processEvents();
+    w->edtPesquisa->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(w->modeloEstoque()->rowCount(), 2);
+    digitar("L2");
+    ASSERT_EQ(w->modeloEstoque()->rowCount(), 1);
+    EXPECT_EQ(w->modeloEstoque()->value(0, "LOTE").toString(), "L2");
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+}
+
 TEST_F(JanelaSaidas, RawMaterialWithoutKnownSupplierNeedsACnpj) {
     abrir();
     cabecalho();
