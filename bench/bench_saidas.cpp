@@ -132,13 +132,17 @@ const bench::Registro saidas("saidas", [](bench::Contexto& c) {
         perdas.resize(1000, 760);
         transferencias.resize(1000, 760);
         for (QWidget* w : std::initializer_list<QWidget*>{&receitas, &perdas, &transferencias}) bench::mostrar(w);
-        receitas.edtNumero->setText(QStringLiteral("42"));
-        receitas.edtNomePrescritor->setText(QStringLiteral("DRA ANA"));
-        receitas.edtRegistro->setText(QStringLiteral("12345"));
-        receitas.edtNomeComprador->setText(QStringLiteral("JOSE DA SILVA"));
-        receitas.edtNumeroDocumento->setText(QStringLiteral("998877"));
-        receitas.BtnAvancarClick();
-        if (!receitas.paginaItens()) throw std::runtime_error("the prescription header was refused");
+        // A white prescription's header typed, then AVANÇAR to the items page.
+        const auto cabecalho = [&](const QString& numero) {
+            receitas.edtNumero->setText(numero);
+            receitas.edtNomePrescritor->setText(QStringLiteral("DRA ANA"));
+            receitas.edtRegistro->setText(QStringLiteral("12345"));
+            receitas.edtNomeComprador->setText(QStringLiteral("JOSE DA SILVA"));
+            receitas.edtNumeroDocumento->setText(QStringLiteral("998877"));
+            receitas.BtnAvancarClick();
+            if (!receitas.paginaItens()) throw std::runtime_error("the prescription header was refused");
+        };
+        cabecalho(QStringLiteral("42"));
         struct Janela {
             const char* nome;
             movements::OrigemEstoque origem;
@@ -196,13 +200,7 @@ const bench::Registro saidas("saidas", [](bench::Contexto& c) {
         }
         std::vector<double> tempos;
         for (int r = 0; r < 7; ++r) {
-            receitas.edtNumero->setText(QString::number(500 + r));
-            receitas.edtNomePrescritor->setText(QStringLiteral("DRA ANA"));
-            receitas.edtRegistro->setText(QStringLiteral("12345"));
-            receitas.edtNomeComprador->setText(QStringLiteral("JOSE DA SILVA"));
-            receitas.edtNumeroDocumento->setText(QStringLiteral("998877"));
-            receitas.BtnAvancarClick();
-            if (!receitas.paginaItens()) throw std::runtime_error("the prescription header was refused");
+            cabecalho(QString::number(500 + r));
             for (int k = 0; k < 5; ++k) {
                 bench::preparar(receitas.edtPesquisa, codigo(produtoSalvo(r, k)));
                 receitas.Pesquisar();
