@@ -2,6 +2,7 @@
 #include "data/Configuracao.h"
 #include "data/UBackup.h"
 #include "support/BancoTeste.h"
+#include "support/ExecutaCli.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -12,30 +13,10 @@
 
 namespace {
 
-struct Saida {
-    int codigo = -1;
-    QString out;
-    QString err;
-};
-
-#ifdef __SANITIZE_ADDRESS__
-#define REQUIRE_CLI() GTEST_SKIP() << "farmavigil-cli is not built with the sanitizers"
-#else
-#define REQUIRE_CLI() (void)0
-#endif
+using Saida = testsupport::SaidaCli;
 
 Saida cli(const QString& pasta, const QStringList& args) {
-    QProcess p;
-    p.setProgram(QStringLiteral(FV_BINARY_DIR "/src/farmavigil-cli"));
-    p.setArguments(QStringList{"--home", pasta} + args);
-    p.start();
-    if (!p.waitForFinished(300000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return testsupport::ExecutarCli(QStringList{"--home", pasta} + args);
 }
 
 QString lerNome(const QString& fdb) {

@@ -4,8 +4,9 @@
 #include "data/Configuracao.h"
 #include "data/Esquema.h"
 #include "movimentos.h"
-#include "version.h"
 #include "support/BancoTeste.h"
+#include "support/ExecutaCli.h"
+#include "version.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -16,32 +17,10 @@ namespace {
 
 const QString kVersaoAtual = QStringLiteral("Versão do banco de dados: %1").arg(data::VersaoAtualEsquema);
 
-struct Saida {
-    int codigo = -1;
-    QString out;
-    QString err;
-};
-
-// The sanitizer build leaves the programs out (it covers the libraries only).
-#ifdef __SANITIZE_ADDRESS__
-#define REQUIRE_CLI() GTEST_SKIP() << "farmavigil-cli is not built with the sanitizers"
-#else
-#define REQUIRE_CLI() (void)0
-#endif
+using Saida = testsupport::SaidaCli;
 
 Saida cli(const QString& pasta, const QStringList& args, const QString& pastaAtual = QString()) {
-    QProcess p;
-    p.setProgram(QStringLiteral(FV_BINARY_DIR "/src/farmavigil-cli"));
-    p.setArguments(QStringList{"--home", pasta} + args);
-    if (!pastaAtual.isEmpty()) p.setWorkingDirectory(pastaAtual);
-    p.start();
-    if (!p.waitForFinished(300000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return testsupport::ExecutarCli(QStringList{"--home", pasta} + args, {}, pastaAtual);
 }
 
 TEST(CliBanco, VersaoPrintsTheProgramVersionAndUnknownCommandsFail) {
@@ -154,7 +133,8 @@ TEST(CliBanco, InitDbReportsALeftoverSafetyCopyAndRestoresItOnRequest) {
 
     const Saida s = cli(banco.pasta(), {"init-db", "--restaurar-copia"});
     ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
-    EXPECT_TRUE(s.out.contains(QStringLiteral("Versão do banco de dados: %1").arg(data::VersaoAtualEsquema))) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Versão do banco de dados: %1").arg(data::VersaoAtualEsquema)))
+        << s.out.toStdString();
     EXPECT_EQ(versaoDoArquivo(banco.caminho()), data::VersaoAtualEsquema);
     // The upgrade that followed made its own copy of version 25.
     EXPECT_EQ(versaoDoArquivo(banco.arquivo("BKPTEMP.FBK")), 25);

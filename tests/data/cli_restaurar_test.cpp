@@ -1,6 +1,7 @@
 // farmavigil-cli restaurar, run as the built program.
 #include "data/ArquivosBanco.h"
 #include "support/BancoTeste.h"
+#include "support/ExecutaCli.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -12,33 +13,12 @@
 
 namespace {
 
-#ifdef __SANITIZE_ADDRESS__
-#define REQUIRE_CLI() GTEST_SKIP() << "farmavigil-cli is not built with the sanitizers"
-#else
-#define REQUIRE_CLI() (void)0
-#endif
-
-struct Saida {
-    int codigo = -1;
-    QString out;
-    QString err;
-};
+using Saida = testsupport::SaidaCli;
 
 Saida cli(const QString& pasta, const QStringList& args, const QString& instancia) {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("FARMAVIGIL_INSTANCIA", instancia);
-    p.setProcessEnvironment(env);
-    p.setProgram(QStringLiteral(FV_BINARY_DIR "/src/farmavigil-cli"));
-    p.setArguments(QStringList{"--home", pasta} + args);
-    p.start();
-    if (!p.waitForFinished(300000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return testsupport::ExecutarCli(QStringList{"--home", pasta} + args, env);
 }
 
 void gravarNome(const fb::ConnectionParams& p, const QString& nome) {

@@ -3,6 +3,7 @@
 #include "entradas_fixture.h"
 #include "movements/UImportaXML.h"
 #include "movements/UNFe.h"
+#include "support/ExecutaCli.h"
 
 #include <QDir>
 #include <QFile>
@@ -204,20 +205,10 @@ TEST_F(ImportacaoNFe, SupplierIsInsertedOnce) {
 
 namespace {
 
-struct Saida {
-    int codigo;
-    QString out;
-    QString err;
-};
+using Saida = testsupport::SaidaCli;
 
 Saida nfeLer(const QString& pasta, const QString& arquivo) {
-    QProcess p;
-    p.setProgram(QStringLiteral(FV_BINARY_DIR "/src/farmavigil-cli"));
-    p.setArguments({"--home", pasta, "nfe-ler", arquivo});
-    p.start();
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return testsupport::ExecutarCli({"--home", pasta, "nfe-ler", arquivo});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "Fixture.h"
 #include "Pdf.h"
 #include "reports/URelatorios.h"
+#include "support/ExecutaCli.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -10,26 +11,13 @@ using namespace reportstest;
 
 namespace {
 
-struct Saida {
-    int codigo = -1;
-    QString out, err;
-};
+using Saida = testsupport::SaidaCli;
 
 class CliRelatorio : public Farmacia {
 protected:
     Saida cli(const QStringList& args) {
         if (dm->Conectado()) dm->Desconectar();  // the embedded engine opens the file in one process at a time
-        QProcess p;
-        p.setProgram(QStringLiteral(FV_BINARY_DIR "/src/farmavigil-cli"));
-        p.setArguments(QStringList{"--home", banco.pasta(), "relatorio"} + args);
-        p.start();
-        if (!p.waitForFinished(300000)) {
-            p.kill();
-            p.waitForFinished();
-            return {};
-        }
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return testsupport::ExecutarCli(QStringList{"--home", banco.pasta(), "relatorio"} + args);
     }
 };
 

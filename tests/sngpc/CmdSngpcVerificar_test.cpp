@@ -2,6 +2,7 @@
 // period by default, the chosen one by option, one tab-separated line per problem, exit 1 when any.
 #include "CenarioSNGPC.h"
 #include "sngpc/UVerificaEnvio.h"
+#include "support/ExecutaCli.h"
 
 #include <gtest/gtest.h>
 #include <QProcess>
@@ -13,24 +14,10 @@ using namespace cenario;
 
 namespace {
 
-struct Saida {
-    int codigo = -1;
-    QString out;
-    QString err;
-};
+using Saida = testsupport::SaidaCli;
 
 Saida executarCli(const QStringList& args) {
-    QProcess p;
-    p.setProgram(QStringLiteral(FV_BINARY_DIR "/src/farmavigil-cli"));
-    p.setArguments(args);
-    p.start();
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        ADD_FAILURE() << "farmavigil-cli did not finish: " << args.join(' ').toStdString();
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return testsupport::ExecutarCli(args);
 }
 
 QString iso(const QDate& d) {

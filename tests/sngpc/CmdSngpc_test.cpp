@@ -3,6 +3,7 @@
 #include "data/Configuracao.h"
 #include "sngpc/UFuncoesSNGPC.h"
 #include "sngpc/UPacote.h"
+#include "support/ExecutaCli.h"
 #include "support/FakeSngpcServer.h"
 #include "support/TestDirs.h"
 
@@ -28,25 +29,9 @@ struct Resultado {
 };
 
 Resultado executar(const QStringList& args) {
-    QProcess p;
-    p.setProgram(QStringLiteral(FV_BINARY_DIR "/src/farmavigil-cli"));
-    p.setArguments(args);
-    p.start();
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        ADD_FAILURE() << "farmavigil-cli did not finish: " << args.join(' ').toStdString();
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    const testsupport::SaidaCli s = testsupport::ExecutarCli(args);
+    return {s.codigo, s.out, s.err};
 }
-
-// The sanitizer build makes no command-line program.
-#if defined(__SANITIZE_ADDRESS__)
-#define REQUIRE_CLI() GTEST_SKIP() << "farmavigil-cli is not built with the sanitizers"
-#else
-#define REQUIRE_CLI() (void)0
-#endif
 
 // A database with a company, one loss and one inventory row; the test's own connection is
 // closed before the program runs (the embedded engine opens the file in one process at a time).

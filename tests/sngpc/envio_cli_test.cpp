@@ -1,6 +1,7 @@
 // farmavigil-cli sngpc periodo / enviar-periodo / status / historico against the fake service.
 #include "CenarioSNGPC.h"
 #include "data/Configuracao.h"
+#include "support/ExecutaCli.h"
 #include "support/FakeSngpcServer.h"
 #include "support/FakeSngpcStatus.h"
 
@@ -12,16 +13,7 @@ namespace st = testsupport::statussngpc;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-#define REQUIRE_CLI() GTEST_SKIP() << "farmavigil-cli is not built with the sanitizers"
-#else
-#define REQUIRE_CLI() (void)0
-#endif
-
-struct Saida {
-    int codigo = -1;
-    QString out, err;
-};
+using Saida = testsupport::SaidaCli;
 
 const QString kHashAnvisa = QStringLiteral("00112233445566778899AABBCCDDEEFF");
 
@@ -44,15 +36,7 @@ protected:
         cfg.salvar();
     }
     Saida cli(const QStringList& args) {
-        QProcess p;
-        p.start(QStringLiteral(FV_BINARY_DIR "/src/farmavigil-cli"), QStringList{"--home", pasta, "sngpc"} + args);
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            p.waitForFinished();
-            ADD_FAILURE() << "farmavigil-cli did not finish";
-        }
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return testsupport::ExecutarCli(QStringList{"--home", pasta, "sngpc"} + args);
     }
     static QString iso(const QDate& d) { return d.toString("yyyy-MM-dd"); }
     QVariant valor(const QString& sql) {

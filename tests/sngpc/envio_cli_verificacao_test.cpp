@@ -6,6 +6,7 @@
 #include "sngpc/UHistoricoEnvios.h"
 #include "support/AutoridadeTeste.h"
 #include "support/CertificadoTeste.h"
+#include "support/ExecutaCli.h"
 #include "support/FakeSngpcHttpsServer.h"
 #include "support/FakeSngpcServer.h"
 
@@ -17,16 +18,7 @@ using namespace cenario;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-#define REQUIRE_CLI() GTEST_SKIP() << "farmavigil-cli is not built with the sanitizers"
-#else
-#define REQUIRE_CLI() (void)0
-#endif
-
-struct Saida {
-    int codigo = -1;
-    QString out, err;
-};
+using Saida = testsupport::SaidaCli;
 
 const QString kHashAnvisa = QStringLiteral("00112233445566778899AABBCCDDEEFF");
 const QString kRecibo = QStringLiteral("Arquivo recebido com sucesso. O hash calculado foi: ") + kHashAnvisa;
@@ -57,15 +49,7 @@ protected:
     }
     Saida cli(const QStringList& args) {
         b->dm.reset();
-        QProcess p;
-        p.start(QStringLiteral(FV_BINARY_DIR "/src/farmavigil-cli"), QStringList{"--home", pasta, "sngpc"} + args);
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            p.waitForFinished();
-            ADD_FAILURE() << "farmavigil-cli did not finish";
-        }
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return testsupport::ExecutarCli(QStringList{"--home", pasta, "sngpc"} + args);
     }
     QVariant valor(const QString& sql) {
         if (!b->dm) {
