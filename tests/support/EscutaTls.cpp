@@ -19,7 +19,7 @@
 
 namespace testsupport {
 
-ServidorTlsLocal::ServidorTlsLocal(const CertificadoTeste& c, const char* servidor) {
+SSL_CTX* ContextoTlsServidor(const CertificadoTeste& c, const char* servidor) {
     SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
     BIO* bc = BIO_new_mem_buf(c.certificadoPem.constData(), int(c.certificadoPem.size()));
     BIO* bk = BIO_new_mem_buf(c.chavePem.constData(), int(c.chavePem.size()));
@@ -34,6 +34,11 @@ ServidorTlsLocal::ServidorTlsLocal(const CertificadoTeste& c, const char* servid
         SSL_CTX_free(ctx);
         throw std::runtime_error(std::string("TLS context of the ") + servidor + " not created");
     }
+    return ctx;
+}
+
+ServidorTlsLocal::ServidorTlsLocal(const CertificadoTeste& c, const char* servidor) {
+    SSL_CTX* ctx = ContextoTlsServidor(c, servidor);
     // No session tickets: a client that closes right after the handshake never meets a late write.
     SSL_CTX_set_num_tickets(ctx, 0);
     ctx_ = ctx;

@@ -8,9 +8,15 @@
 #include <QByteArray>
 #include <thread>
 
+struct ssl_ctx_st;  // OpenSSL's SSL_CTX
+
 namespace testsupport {
 
 struct CertificadoTeste;
+
+// A TLS server context holding the certificate and its key; `servidor` names the fake in the error
+// raised when it cannot be made.
+ssl_ctx_st* ContextoTlsServidor(const CertificadoTeste& c, const char* servidor);
 
 class ServidorTlsLocal {
 public:

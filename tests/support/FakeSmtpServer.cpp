@@ -1,6 +1,7 @@
 #include "support/FakeSmtpServer.h"
 
 #include "support/CertificadoTeste.h"
+#include "support/EscutaTls.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -128,21 +129,7 @@ FakeSmtpServer::FakeSmtpServer(Tls tls, const QString& certificado) : tls_(tls) 
     const CertificadoTeste& c = certificadoLocal(certificado);
     caFile_ = c.arquivoCertificado;
     if (tls_ != Tls::Nenhum) {
-        SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
-        BIO* bc = BIO_new_mem_buf(c.certificadoPem.constData(), int(c.certificadoPem.size()));
-        BIO* bk = BIO_new_mem_buf(c.chavePem.constData(), int(c.chavePem.size()));
-        X509* x = PEM_read_bio_X509(bc, nullptr, nullptr, nullptr);
-        EVP_PKEY* k = PEM_read_bio_PrivateKey(bk, nullptr, nullptr, nullptr);
-        const bool ok = ctx && x && k && SSL_CTX_use_certificate(ctx, x) == 1 && SSL_CTX_use_PrivateKey(ctx, k) == 1;
-        X509_free(x);
-        EVP_PKEY_free(k);
-        BIO_free(bc);
-        BIO_free(bk);
-        if (!ok) {
-            SSL_CTX_free(ctx);
-            throw std::runtime_error("TLS context of the fake SMTP server not created");
-        }
-        sslCtx_ = ctx;
+        sslCtx_ = ContextoTlsServidor(c, "fake SMTP server");
     }
     listenFd_ = listenLoopback(&port_);
     if (::pipe2(wakePipe_, O_CLOEXEC) != 0) {
