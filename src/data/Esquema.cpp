@@ -14,6 +14,25 @@ void CriarEsquemaAtual(fb::Attachment& att) {
     ex.runFile(QStringLiteral("create/create.sql"));
 }
 
+void AmpliarCacheBanco(const fb::ConnectionParams& params) {
+    fb::Attachment att;
+    att.attach(params);
+    int paginas = 0;
+    {
+        fb::Transaction t(att, fb::TransactionMode::ReadOnly);
+        fb::Statement st(t, QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE"));
+        auto c = st.open();
+        if (c->next()) paginas = c->row().at(0).toInt();
+        t.commit();
+    }
+    att.detach();
+    if (paginas >= PaginasCacheBanco) return;
+    fb::ConnectionParams cache = params;
+    cache.pageBuffers = PaginasCacheBanco;
+    att.attach(cache);
+    att.detach();
+}
+
 namespace {
 
 void criarEm(const fb::ConnectionParams& params) {
@@ -32,6 +51,7 @@ void criarEm(const fb::ConnectionParams& params) {
     // Synchronous writes protect the pharmacy's records against a power failure.
     fb::ConnectionParams sync = params;
     sync.forcedWrites = true;
+    sync.pageBuffers = PaginasCacheBanco;
     att.attach(sync);
     att.detach();
 }

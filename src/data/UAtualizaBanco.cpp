@@ -479,6 +479,11 @@ void Atualizador::trabalhoDepois(int n) {
             recalcularEstoqueInsumo(t);
         });
         break;
+    case 50:
+        // The electronic book reads its rows product by product: a database still on the engine's
+        // small default cache gets the program's (a tuning: the upgrade goes on without it).
+        ignorandoErros([this] { AmpliarCacheBanco(att().params()); });
+        break;
     default:
         break;
     }

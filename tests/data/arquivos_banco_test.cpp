@@ -165,6 +165,13 @@ TEST(ArquivosBanco, ANewDatabaseIsBuiltBesideItsNameAndNeverOverAnExistingFile) 
     data::CriarBancoDados(p);
     EXPECT_EQ(versaoDoArquivo(arquivo), data::VersaoAtualEsquema);
     EXPECT_FALSE(QFileInfo::exists(arquivo + data::SufixoEmCriacao));
+    {
+        fb::Attachment att;
+        att.attach(p);
+        // the program's page cache, not the engine's small default
+        EXPECT_EQ(dbtest::valor(att, "SELECT MON$PAGE_BUFFERS FROM MON$DATABASE").toInt(), data::PaginasCacheBanco);
+        att.detach();
+    }
 
     escrever(dir.file("EXISTE.FDB"), "dados da farmacia");
     p.database = dir.file("EXISTE.FDB");

@@ -1,5 +1,6 @@
 // The data work of the upgrade steps, on databases of the versions before each step.
 #include "banco_versao.h"
+#include "data/Esquema.h"
 #include "data/UAtualizaBanco.h"
 #include "data/UVerificaEstoque.h"
 #include "support/ScriptedDialogs.h"
@@ -498,6 +499,96 @@ TEST(EtapasDados, Step44FillsRegistrationsDropsRowsWithoutAnyAndPadsRawMaterials
     EXPECT_EQ(registro("12"), "00012");
     EXPECT_EQ(registro("123456"), "123456");
     EXPECT_EQ(registro("7"), "00070");
+}
+
+// ------------------------------------------------------------------ step 50
+
+int paginasCache(const BancoVersao& banco) {
+    fb::Attachment a;
+    a.attach(banco.parametros());
+    const int n = valor(a, "SELECT MON$PAGE_BUFFERS FROM MON$DATABASE").toInt();
+    a.detach();
+    return n;
+}
+
+TEST(EtapasDados, Step50KeepsTheBooksRowsOfTheMovementsAlreadyRecordedAndRaisesTheCache) {
+    BancoVersao banco(49);
+    ASSERT_LT(paginasCache(banco), data::PaginasCacheBanco);
+    auto dm = banco.conectar();
+    auto& att = dm->IBVordane();
+    dm->DefinirMarcadorSessao();
+    sql(att, "INSERT INTO ENTRADACONTROLADOS (SEQUENCIAL, ORIGEM, CNPJFORNECEDOR, NUMERONOTA, DATARECEBIMENTO) "
+             "VALUES (1, 'C', '11222333000181', '456', '2026-03-02')");
+    sql(att, "INSERT INTO ITENSENTRADACONTROLADOS (SEQUENCIAL, SEQUENCIALENTRADA, TIPO, CODIGOPRODUTO, REGISTROMS, "
+             "LOTE, QUANTIDADE) VALUES (10, 1, 'M', 'P1', '1000000000001', 'L1', 20)");
+    // a transformation consumes 2 packs of P1
+    sql(att, "INSERT INTO ITENSENTRADACONTROLADOS (SEQUENCIAL, SEQUENCIALENTRADA, TIPO, CODIGOPRODUTO, REGISTROMS, "
+             "LOTE, QUANTIDADE, QUANTMEDICAMENTOTRANSFORMACAO) VALUES (11, 1, 'T', 'P1', '1000000000001', 'L1', 1, 2)");
+    sql(att, "INSERT INTO SAIDACONTROLADOS (SEQUENCIAL, DATAVENDA, TIPORECEITUARIO, NUMERONOTIFICACAO, "
+             "REGPROFISSIONAL, UFCONSELHO, NOMECOMPRADOR, NOMEPACIENTE) "
+             "VALUES (1, '2026-03-05', '5', 'N9', '123', 'SP', 'COMPRADOR', 'PACIENTE')");
+    sql(att, "INSERT INTO ITENSSAIDACONTROLADOS (SEQUENCIAL, SEQUENCIALSAIDA, TIPOPRODUTO, CODIGOPRODUTO, "
+             "REGISTROMS, LOTE, QUANTIDADE) VALUES (20, 1, 'M', 'P1', '1000000000001', 'L1', 3)");
+    // an item whose prescription is gone, and a loss without quantity
+    sql(att, "INSERT INTO ITENSSAIDACONTROLADOS (SEQUENCIAL, SEQUENCIALSAIDA, TIPOPRODUTO, CODIGOPRODUTO, "
+             "REGISTROMS, LOTE, QUANTIDADE) VALUES (21, 99, 'M', 'P1', '1000000000001', 'L1', 1)");
+    sql(att, "INSERT INTO ITENSPERDA (SEQUENCIAL, DATAPERDA, TIPO, CODIGOPRODUTO, REGISTROMS, LOTE, MOTIVO) "
+             "VALUES (30, '2026-03-06', 'M', 'P1', '1000000000001', 'L1', '3')");
+    sql(att, "INSERT INTO TRANSFERENCIAANVISA (SEQUENCIAL, DATATRANSFERENCIA, CNPJDESTINO) "
+             "VALUES (1, '2026-03-07', '99888777000166')");
+    sql(att, "INSERT INTO ITENSTRANSFERENCIAANVISA (SEQUENCIAL, SEQUENCIALTRANSFERENCIA, TIPO, CODIGOPRODUTO, "
+             "REGISTROMS, LOTE, QUANTIDADE) VALUES (40, 1, 'M', 'P1', '1000000000001', 'L1', 4)");
+    dm->Desconectar();
+    dm->Conectar();
+
+    ScriptedDialogs dialogs;
+    const auto r = atualizar(*dm, 50);
+    ASSERT_FALSE(r.falhou) << dialogs.messages().join("\n").toStdString();
+    ASSERT_EQ(r.versao, 50);
+    const auto l = linhas(att,
+                          "SELECT SEQUENCIA, SEQUENCIAL, TIPO, CODIGO, DATA, DESCRICAO, LOTE, CAST(ENTRADA AS "
+                          "VARCHAR(30)), CAST(SAIDA AS VARCHAR(30)), CAST(PERDA AS VARCHAR(30)) FROM MOVIMENTOSLIVRO "
+                          "ORDER BY SEQUENCIA, SEQUENCIAL");
+    const QStringList esperado = {
+        "1|10|M|P1|2026-03-02|Entrada por Compra (Fornec.: 11222333000181 - N.Fiscal: 456)|L1|20.000000|0.000000|0.000000",
+        "2|20|M|P1|2026-03-05|Saída por Venda (Notif.: N9 - Presc.: 123/SP - Paciente: PACIENTE)|L1|0.000000|3.000000|0.000000",
+        "2|21|M|P1|||L1|0.000000|1.000000|0.000000",
+        "3|30|M|P1|2026-03-06|Saída por Perda (Motivo: Vencimento)|L1|0.000000|0.000000|0.000000",
+        "4|40|M|P1|2026-03-07|Saída por Transferência (Destino: 99888777000166)|L1|0.000000|4.000000|0.000000",
+        "5|11|M|P1|2026-03-02|Saída por Transformação|L1|0.000000|2.000000|0.000000",
+    };
+    QStringList obtido;
+    for (const auto& row : l) {
+        QStringList campos;
+        for (const QVariant& v : row.values())
+            campos << (v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString());
+        obtido << campos.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(obtido, esperado);
+
+    // the movements recorded after the upgrade are kept by the triggers
+    dm->DefinirMarcadorSessao();
+    sql(att, "UPDATE SAIDACONTROLADOS SET NOMEPACIENTE = 'OUTRO' WHERE SEQUENCIAL = 1");
+    EXPECT_EQ(valor(att, "SELECT DESCRICAO FROM MOVIMENTOSLIVRO WHERE SEQUENCIA = 2 AND SEQUENCIAL = 20").toString(),
+              QString::fromUtf8("Saída por Venda (Notif.: N9 - Presc.: 123/SP - Paciente: OUTRO)"));
+    sql(att, "DELETE FROM ITENSTRANSFERENCIAANVISA WHERE SEQUENCIAL = 40");
+    EXPECT_EQ(valor(att, "SELECT COUNT(*) FROM MOVIMENTOSLIVRO WHERE SEQUENCIA = 4").toInt(), 0);
+
+    dm->Desconectar();
+    EXPECT_EQ(paginasCache(banco), data::PaginasCacheBanco);
+}
+
+TEST(EtapasDados, TheCacheIsRaisedOnlyWhenSmaller) {
+    BancoVersao banco(0);
+    fb::ConnectionParams maior = banco.parametros();
+    maior.pageBuffers = data::PaginasCacheBanco * 2;
+    {
+        fb::Attachment a;
+        a.attach(maior);
+        a.detach();
+    }
+    data::AmpliarCacheBanco(banco.parametros());
+    EXPECT_EQ(paginasCache(banco), data::PaginasCacheBanco * 2);
 }
 
 }  // namespace

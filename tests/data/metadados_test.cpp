@@ -183,8 +183,22 @@ TEST(Metadados, ADatabaseAt43DiffersInItsKeysAndNullability) {
     for (const char* categoria : {"fields", "indices"})
         EXPECT_TRUE(antigo.at(categoria) != atual.at(categoria)) << categoria;
     EXPECT_TRUE(diferenca(antigo.at("indices"), atual.at("indices")).contains("REGISTROMS"));
-    for (const char* categoria : {"generators", "exceptions", "relations", "views"})
+    for (const char* categoria : {"generators", "exceptions"})
         EXPECT_TRUE(antigo.at(categoria) == atual.at(categoria)) << categoria;
+    // Step 50 adds the electronic book's table and the views that fill it, and nothing else.
+    const QStringList doLivro = {"MOVIMENTOSLIVRO", "LIVROENTRADAS", "LIVROSAIDAS", "LIVROPERDAS",
+                                 "LIVROTRANSFERENCIAS"};
+    for (const char* categoria : {"relations", "views"}) {
+        for (const QString& l : antigo.at(categoria)) EXPECT_TRUE(atual.at(categoria).contains(l)) << categoria;
+        QStringList novas;
+        for (const QString& l : atual.at(categoria))
+            if (!antigo.at(categoria).contains(l)) novas << l.section(QLatin1Char('|'), 0, 0).trimmed();
+        novas.sort();
+        QStringList esperadas = doLivro;
+        if (QLatin1String(categoria) == QLatin1String("views")) esperadas.removeAll(QStringLiteral("MOVIMENTOSLIVRO"));
+        esperadas.sort();
+        EXPECT_EQ(novas, esperadas) << categoria;
+    }
 }
 
 }  // namespace

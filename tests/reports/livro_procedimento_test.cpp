@@ -1,5 +1,6 @@
 // The electronic book's procedure gives exactly the rows of its earlier text (kept in the
-// upgrade steps) on a generated pharmacy: every option, class and period, row by row.
+// upgrade steps) on a generated pharmacy: every option, class and period, row by row, also
+// after movements are corrected and deleted (the book's rows are kept by triggers).
 #include "Fixture.h"
 #include "data/ScriptExecutor.h"
 
@@ -135,34 +136,122 @@ protected:
         t.commit();
         return v;
     }
+    // Every option, class and period gives the rows of the earlier text; returns how many
+    // combinations list more than a few lines.
+    int compararComAnterior() {
+        const std::pair<QDate, QDate> periodos[] = {
+            {dia(1, 1), dia(12, 31)},   // from before the inventory
+            {dia(4, 1), dia(6, 30)},    // with balances carried over
+            {dia(7, 15), dia(7, 15)},   // a single day
+            {dia(3, 1), dia(3, 1, 1)},  // across the year
+        };
+        int comMovimento = 0;
+        for (const char* tipo : {"M", "I"})
+            for (const char* classe : {"T", "A", "C"})
+                for (bool lotes : {false, true})
+                    for (const auto& [de, ate] : periodos) {
+                        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4 a %5")
+                                         .arg(QLatin1String(tipo), QLatin1String(classe), lotes ? "lotes" : "-",
+                                              de.toString(Qt::ISODate), ate.toString(Qt::ISODate))
+                                         .toStdString());
+                        const auto esperado = linhas("PROC_LIVROREGISTRO_ANTERIOR", tipo, classe, de, ate, lotes);
+                        const auto obtido = linhas("PROC_LIVROREGISTRO", tipo, classe, de, ate, lotes);
+                        EXPECT_EQ(obtido.size(), esperado.size());
+                        if (obtido.size() != esperado.size()) return comMovimento;
+                        for (qsizetype i = 0; i < esperado.size(); ++i) {
+                            EXPECT_EQ(obtido[i], esperado[i]) << "linha " << i;
+                            if (obtido[i] != esperado[i]) return comMovimento;
+                        }
+                        if (esperado.size() > 20) ++comMovimento;
+                    }
+        return comMovimento;
+    }
+
+    // The kept rows are exactly those the movement tables make now.
+    void conferirMovimentosLivro() {
+        const QString campos = QStringLiteral(
+            "SEQUENCIA, SEQUENCIAL, TIPO, CODIGO, DATA, DESCRICAO, LOTE, CAST(ENTRADA AS VARCHAR(30)), "
+            "CAST(SAIDA AS VARCHAR(30)), CAST(PERDA AS VARCHAR(30))");
+        auto ler = [&](const QString& sql) {
+            QList<QVariantList> v;
+            fb::Transaction t(dm->IBVordane(), fb::TransactionMode::ReadOnly);
+            fb::Statement st(t, sql);
+            auto c = st.open();
+            while (c->next()) v.push_back(c->row().values());
+            t.commit();
+            return v;
+        };
+        const auto mantidas = ler(QStringLiteral("SELECT %1 FROM MOVIMENTOSLIVRO ORDER BY 1, 2").arg(campos));
+        const auto fontes = ler(QStringLiteral("SELECT %1 FROM (SELECT * FROM LIVROENTRADAS UNION ALL "
+                                               "SELECT * FROM LIVROSAIDAS UNION ALL SELECT * FROM LIVROPERDAS "
+                                               "UNION ALL SELECT * FROM LIVROTRANSFERENCIAS) ORDER BY 1, 2")
+                                    .arg(campos));
+        ASSERT_FALSE(fontes.isEmpty());
+        ASSERT_EQ(mantidas.size(), fontes.size());
+        for (qsizetype i = 0; i < fontes.size(); ++i) ASSERT_EQ(mantidas[i], fontes[i]) << "linha " << i;
+    }
+
+    // Corrections of every kind the pharmacist or the shared ERP may make; a change the stock
+    // procedures refuse is left out, as on the screens.
+    void corrigir() {
+        auto tentar = [&](const QString& s) {
+            try {
+                sql(s);
+            } catch (const fb::Error&) {
+            }
+        };
+        // headers: dates, buyer, patient, prescriber, supplier, invoice, origin, destination
+        tentar(QStringLiteral("UPDATE SAIDACONTROLADOS SET DATAVENDA = DATAVENDA + 1 WHERE MOD(SEQUENCIAL, 5) = 0"));
+        tentar(QStringLiteral("UPDATE SAIDACONTROLADOS SET NOMECOMPRADOR = 'OUTRO COMPRADOR', NOMEPACIENTE = "
+                              "'OUTRO PACIENTE' WHERE MOD(SEQUENCIAL, 7) = 1"));
+        tentar(QStringLiteral("UPDATE SAIDACONTROLADOS SET TIPORECEITUARIO = '5', REGPROFISSIONAL = '999' "
+                              "WHERE MOD(SEQUENCIAL, 9) = 2"));
+        tentar(QStringLiteral("UPDATE SAIDACONTROLADOS SET NUMERONOTIFICACAO = NULL WHERE MOD(SEQUENCIAL, 11) = 3"));
+        tentar(QStringLiteral("UPDATE ENTRADACONTROLADOS SET DATARECEBIMENTO = DATARECEBIMENTO - 2, "
+                              "NUMERONOTA = '555' WHERE MOD(SEQUENCIAL, 4) = 1"));
+        tentar(QStringLiteral("UPDATE ENTRADACONTROLADOS SET ORIGEM = IIF(ORIGEM = 'C', 'T', 'C') "
+                              "WHERE MOD(SEQUENCIAL, 6) = 2"));
+        tentar(QStringLiteral("UPDATE TRANSFERENCIAANVISA SET CNPJDESTINO = '11222333000181', "
+                              "DATATRANSFERENCIA = DATATRANSFERENCIA + 3 WHERE MOD(SEQUENCIAL, 3) = 0"));
+        // items: quantity, batch, reason and date of a loss, the header an item belongs to
+        tentar(QStringLiteral("UPDATE ITENSSAIDACONTROLADOS SET QUANTIDADE = 1 WHERE MOD(SEQUENCIAL, 4) = 0"));
+        tentar(QStringLiteral("UPDATE ITENSPERDA SET MOTIVO = '9', DATAPERDA = DATAPERDA + 1 "
+                              "WHERE MOD(SEQUENCIAL, 2) = 0"));
+        tentar(QStringLiteral("UPDATE ITENSTRANSFERENCIAANVISA SET QUANTIDADE = 1 WHERE MOD(SEQUENCIAL, 2) = 1"));
+        tentar(QStringLiteral("UPDATE ITENSSAIDACONTROLADOS SET SEQUENCIALSAIDA = SEQUENCIALSAIDA + 1 "
+                              "WHERE MOD(SEQUENCIAL, 13) = 5"));
+        // deletions of items and of whole movements, and an item left without its prescription
+        tentar(QStringLiteral("DELETE FROM ITENSSAIDACONTROLADOS WHERE MOD(SEQUENCIAL, 8) = 3"));
+        tentar(QStringLiteral("DELETE FROM ITENSPERDA WHERE MOD(SEQUENCIAL, 5) = 1"));
+        tentar(QStringLiteral("DELETE FROM TRANSFERENCIAANVISA WHERE MOD(SEQUENCIAL, 4) = 1"));
+        tentar(QStringLiteral("DELETE FROM SAIDACONTROLADOS WHERE MOD(SEQUENCIAL, 10) = 4"));
+        tentar(QStringLiteral("UPDATE ITENSSAIDACONTROLADOS SET SEQUENCIALSAIDA = -1 WHERE MOD(SEQUENCIAL, 17) = 6"));
+        for (const char* m : {"ITENSENTRADACONTROLADOS", "ENTRADACONTROLADOS"}) {
+            // the latest entries only, whose stock was not consumed
+            tentar(QStringLiteral("DELETE FROM %1 WHERE SEQUENCIAL%2 IN (SELECT FIRST 3 SEQUENCIAL FROM "
+                                  "ENTRADACONTROLADOS ORDER BY SEQUENCIAL DESC)")
+                       .arg(QLatin1String(m), QLatin1String(m[0] == 'I' ? "ENTRADA" : "")));
+        }
+    }
 };
 
 TEST_F(LivroProcedimento, SameRowsAsTheEarlierTextForEveryOption) {
     gerar();
     criarAnterior();
-    const std::pair<QDate, QDate> periodos[] = {
-        {dia(1, 1), dia(12, 31)},   // from before the inventory
-        {dia(4, 1), dia(6, 30)},    // with balances carried over
-        {dia(7, 15), dia(7, 15)},   // a single day
-        {dia(3, 1), dia(3, 1, 1)},  // across the year
-    };
-    int comMovimento = 0;
-    for (const char* tipo : {"M", "I"})
-        for (const char* classe : {"T", "A", "C"})
-            for (bool lotes : {false, true})
-                for (const auto& [de, ate] : periodos) {
-                    SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4 a %5")
-                                     .arg(QLatin1String(tipo), QLatin1String(classe), lotes ? "lotes" : "-",
-                                          de.toString(Qt::ISODate), ate.toString(Qt::ISODate))
-                                     .toStdString());
-                    const auto esperado = linhas("PROC_LIVROREGISTRO_ANTERIOR", tipo, classe, de, ate, lotes);
-                    const auto obtido = linhas("PROC_LIVROREGISTRO", tipo, classe, de, ate, lotes);
-                    ASSERT_EQ(obtido.size(), esperado.size());
-                    for (qsizetype i = 0; i < esperado.size(); ++i) ASSERT_EQ(obtido[i], esperado[i]) << "linha " << i;
-                    if (esperado.size() > 20) ++comMovimento;
-                }
+    conferirMovimentosLivro();
     // the fixture exercises the book (most combinations list movements)
-    EXPECT_GT(comMovimento, 20);
+    EXPECT_GT(compararComAnterior(), 20);
+}
+
+TEST_F(LivroProcedimento, SameRowsAfterMovementsAreCorrectedAndDeleted) {
+    gerar();
+    criarAnterior();
+    const auto antes = linhas("PROC_LIVROREGISTRO", "M", "T", dia(1, 1), dia(12, 31), true);
+    corrigir();
+    conferirMovimentosLivro();
+    // the corrections changed the book
+    EXPECT_NE(linhas("PROC_LIVROREGISTRO", "M", "T", dia(1, 1), dia(12, 31), true), antes);
+    EXPECT_GT(compararComAnterior(), 20);
 }
 
 }  // namespace

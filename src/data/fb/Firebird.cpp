@@ -354,6 +354,7 @@ std::vector<unsigned char> buildDpb(const ConnectionParams& p, bool create, unsi
     b->insertInt(&st, isc_dpb_sql_dialect, 3);
     if (!p.role.isEmpty()) b->insertString(&st, isc_dpb_sql_role_name, p.role.toLatin1().constData());
     if (!create && p.forcedWrites) b->insertInt(&st, isc_dpb_force_write, *p.forcedWrites ? 1 : 0);
+    if (!create && p.pageBuffers) b->insertInt(&st, isc_dpb_set_page_buffers, *p.pageBuffers);
     if (create) {
         b->insertInt(&st, isc_dpb_page_size, static_cast<int>(pageSize));
         b->insertString(&st, isc_dpb_set_db_charset, p.charset.toLatin1().constData());

@@ -73,6 +73,8 @@ struct ConnectionParams {
     QString role;
     // When set, an attachment switches the database's synchronous writes on or off.
     std::optional<bool> forcedWrites;
+    // When set, an attachment stores the database's page cache size (in pages) in its header.
+    std::optional<int> pageBuffers;
 
     // "host/port:path" for TCP, the bare path for the embedded engine.
     QString connectionString() const;

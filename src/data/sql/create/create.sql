@@ -1,4 +1,4 @@
-/* A new database at the current schema (version 49), run on a database created with
+/* A new database at the current schema (version 50), run on a database created with
    DEFAULT CHARACTER SET ISO8859_1. */
 INPUT create/tables.sql;
 
@@ -8,7 +8,7 @@ INPUT objects/all.sql;
 
 COMMIT WORK;
 
-INSERT INTO VERSAO (NUMERO) VALUES (49);
+INSERT INTO VERSAO (NUMERO) VALUES (50);
 
 /* the program's own database: MODULO empty */
 INSERT INTO PADRAO (CODIGO, ENVIOINVENTARIO, NUMERORECEITABRANCA)

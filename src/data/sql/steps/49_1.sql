@@ -1,3 +1,2 @@
-/* Step 49: the electronic book takes the names of its period's rows from the listed products by a
-   join instead of a lookup per row, and sums the rows of a line with fewer comparisons. */
-INPUT objects/PROC_LIVROREGISTRO.sql;
+/* Step 49 replaced the electronic book's procedure by a text that step 50 replaces again
+   (the book then reads MOVIMENTOSLIVRO, which does not exist yet): nothing is left to do here. */

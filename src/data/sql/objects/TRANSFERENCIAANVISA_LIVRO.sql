@@ -1,0 +1,13 @@
+/* The items of a transfer take its date and description again in the electronic book's rows
+   whenever the transfer is written or deleted: each item is touched, and its own trigger makes
+   its row again. */
+SET TERM ^ ;
+CREATE OR ALTER TRIGGER TRANSFERENCIAANVISA_LIVRO FOR TRANSFERENCIAANVISA
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
+AS
+BEGIN
+  UPDATE ITENSTRANSFERENCIAANVISA I
+     SET I.SEQUENCIALTRANSFERENCIA = I.SEQUENCIALTRANSFERENCIA
+   WHERE I.SEQUENCIALTRANSFERENCIA = OLD.SEQUENCIAL OR I.SEQUENCIALTRANSFERENCIA = NEW.SEQUENCIAL;
+END^
+SET TERM ; ^
