@@ -201,25 +201,14 @@ BEGIN
         DESCRICAO = 'Entrada no Inventário';
         SAIDA = 0;
         PERDA = 0;
-        IF (SEPARA = 1) THEN
-          FOR SELECT I.LOTE, COALESCE(SUM(I.QUANTIDADE), 0)
-                FROM INVENTARIOANVISA I
-               WHERE I.TIPO = :TIPOMOV AND I.CODIGO = :CODIGO
-               GROUP BY I.LOTE
-               ORDER BY I.LOTE
-                INTO :LOTE, :ENTRADA
-          DO
-          BEGIN
-            ESTOQUE = ESTOQUE + ENTRADA;
-            SUSPEND;
-          END
-        ELSE
+        FOR SELECT IIF(:SEPARA = 1, I.LOTE, NULL), COALESCE(SUM(I.QUANTIDADE), 0)
+              FROM INVENTARIOANVISA I
+             WHERE I.TIPO = :TIPOMOV AND I.CODIGO = :CODIGO
+             GROUP BY 1
+             ORDER BY 1
+              INTO :LOTE, :ENTRADA
+        DO
         BEGIN
-          LOTE = NULL;
-          SELECT COALESCE(SUM(I.QUANTIDADE), 0)
-            FROM INVENTARIOANVISA I
-           WHERE I.TIPO = :TIPOMOV AND I.CODIGO = :CODIGO
-            INTO :ENTRADA;
           ESTOQUE = ESTOQUE + ENTRADA;
           SUSPEND;
         END
